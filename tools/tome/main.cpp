@@ -1,0 +1,44 @@
+// tome: the command-line tool for the engine's files.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "args.h"
+#include "commands.h"
+
+using namespace tome_cli;
+
+static void printHelp(std::FILE* out) {
+    std::fprintf(out, "usage: tome COMMAND [ARGS...]\n\ncommands:\n");
+    for (const Command& c : commands()) std::fprintf(out, "  %-14s %s\n", c.name, c.summary);
+    std::fprintf(out, "\n");
+    for (const Command& c : commands()) std::fprintf(out, "%s\n", c.usage);
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tome COMMAND [ARGS...] (tome --help lists the commands)\n");
+        return 2;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+        std::strcmp(argv[1], "help") == 0) {
+        printHelp(stdout);
+        return 0;
+    }
+    for (const Command& c : commands()) {
+        if (std::strcmp(argv[1], c.name) != 0) continue;
+        CommandArgs args(argv + 2, argv + argc);
+        try {
+            return c.run(args);
+        } catch (const UsageError& e) {
+            std::fprintf(stderr, "usage: %s (%s)\n", c.usage, e.what());
+            return 2;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
+    std::fprintf(stderr, "usage: tome COMMAND [ARGS...] (unknown command '%s'; tome --help lists them)\n",
+                 argv[1]);
+    return 2;
+}
