@@ -14,7 +14,8 @@ Args::Args(const std::vector<std::string>& argv, const std::vector<std::string>&
         if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
             std::string name = a.substr(2);
             if (known(valueOptions, name)) {
-                if (i + 1 >= argv.size()) throw UsageError("option --" + name + " needs a value");
+                if (i + 1 >= argv.size())
+                    throw UsageError("option --" + name + " needs a value");
                 values_[name] = argv[++i];
             } else if (known(flagOptions, name)) {
                 flags_[name] = true;
@@ -28,15 +29,19 @@ Args::Args(const std::vector<std::string>& argv, const std::vector<std::string>&
 }
 
 const std::string& Args::at(size_t i) const {
-    if (i >= positional_.size()) throw UsageError("missing argument");
+    if (i >= positional_.size())
+        throw UsageError("missing argument");
     return positional_[i];
 }
 
-bool Args::has(const std::string& name) const { return flags_.count(name) || values_.count(name); }
+bool Args::has(const std::string& name) const {
+    return flags_.count(name) || values_.count(name);
+}
 
 std::optional<std::string> Args::value(const std::string& name) const {
     auto it = values_.find(name);
-    if (it == values_.end()) return std::nullopt;
+    if (it == values_.end())
+        return std::nullopt;
     return it->second;
 }
 
@@ -45,24 +50,31 @@ std::string Args::value(const std::string& name, const std::string& fallback) co
 }
 
 void Args::requirePositional(size_t min, size_t max) const {
-    if (positional_.size() < min) throw UsageError("missing argument");
-    if (positional_.size() > max) throw UsageError("too many arguments");
+    if (positional_.size() < min)
+        throw UsageError("missing argument");
+    if (positional_.size() > max)
+        throw UsageError("too many arguments");
 }
 
 static int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 std::string hexToBytes(const std::string& hex) {
-    if (hex.size() % 2 != 0) throw UsageError("hex text must have an even length");
+    if (hex.size() % 2 != 0)
+        throw UsageError("hex text must have an even length");
     std::string out;
     out.reserve(hex.size() / 2);
     for (size_t i = 0; i < hex.size(); i += 2) {
         int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
-        if (hi < 0 || lo < 0) throw UsageError("not a hex text: " + hex);
+        if (hi < 0 || lo < 0)
+            throw UsageError("not a hex text: " + hex);
         out.push_back(static_cast<char>(hi * 16 + lo));
     }
     return out;

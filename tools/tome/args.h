@@ -11,14 +11,14 @@ namespace tome_cli {
 
 // Bad arguments: main prints the command's usage line and exits with status 2.
 class UsageError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Splits arguments into positionals and "--name value" / "--flag" options.
 // Options that take a value are named up front; every other "--x" is a flag.
 class Args {
-public:
+  public:
     Args(const std::vector<std::string>& argv, const std::vector<std::string>& valueOptions,
          const std::vector<std::string>& flagOptions);
 
@@ -29,7 +29,7 @@ public:
     std::string value(const std::string& name, const std::string& fallback) const;
     void requirePositional(size_t min, size_t max = static_cast<size_t>(-1)) const;
 
-private:
+  private:
     std::vector<std::string> positional_;
     std::map<std::string, std::string> values_;
     std::map<std::string, bool> flags_;

@@ -10,9 +10,11 @@ using namespace tome_cli;
 
 static void printHelp(std::FILE* out) {
     std::fprintf(out, "usage: tome COMMAND [ARGS...]\n\ncommands:\n");
-    for (const Command& c : commands()) std::fprintf(out, "  %-14s %s\n", c.name, c.summary);
+    for (const Command& c : commands())
+        std::fprintf(out, "  %-14s %s\n", c.name, c.summary);
     std::fprintf(out, "\n");
-    for (const Command& c : commands()) std::fprintf(out, "%s\n", c.usage);
+    for (const Command& c : commands())
+        std::fprintf(out, "%s\n", c.usage);
 }
 
 int main(int argc, char** argv) {
@@ -26,7 +28,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (const Command& c : commands()) {
-        if (std::strcmp(argv[1], c.name) != 0) continue;
+        if (std::strcmp(argv[1], c.name) != 0)
+            continue;
         CommandArgs args(argv + 2, argv + argc);
         try {
             return c.run(args);
