@@ -1,0 +1,148 @@
+#include "engine/TomeDiskStream.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dataset/DatabaseError.h"
+
+namespace tome {
+
+namespace {
+constexpr int64_t kMapSlack = 8 << 20;  // room to grow before the mapping is renewed
+
+int64_t fileSizeOf(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        StreamReadError();
+    return st.st_size;
+}
+}  // namespace
+
+TTomeDiskStream::TTomeDiskStream(int fd, bool writableFd, bool readOnly)
+    : fd_(fd), writableFd_(writableFd), readOnly_(readOnly) {}
+
+TTomeDiskStream::~TTomeDiskStream() {
+    if (map_)
+        munmap(map_, mapLength_);
+    close(fd_);  // releases both locks of this handle
+}
+
+std::unique_ptr<TTomeDiskStream> TTomeDiskStream::Open(const std::string& path, bool readOnly,
+                                                       bool exclusive) {
+    bool writable = access(path.c_str(), W_OK) == 0;
+    int fd = open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0 && writable) {
+        writable = false;
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0)
+        dataset::DatabaseErrorFmt("Cannot open file %s", path);
+    std::unique_ptr<TTomeDiskStream> s(new TTomeDiskStream(fd, writable, readOnly || !writable));
+    const short share = exclusive && writable ? F_WRLCK : F_RDLCK;
+    if (!s->lockRange(0, share))
+        dataset::DatabaseErrorFmt("Cannot open file %s", path);
+    s->knownSize_ = fileSizeOf(fd);
+    return s;
+}
+
+std::unique_ptr<TTomeDiskStream> TTomeDiskStream::Create(const std::string& path) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        dataset::DatabaseErrorFmt("Cannot create file %s", path);
+    return std::unique_ptr<TTomeDiskStream>(new TTomeDiskStream(fd, true, false));
+}
+
+bool TTomeDiskStream::lockRange(int64_t start, short type) {
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start;
+    fl.l_len = 1;
+    return fcntl(fd_, F_OFD_SETLK, &fl) == 0;
+}
+
+bool TTomeDiskStream::TryLock() { return lockRange(1, writableFd_ ? F_WRLCK : F_RDLCK); }
+
+void TTomeDiskStream::Unlock() { lockRange(1, F_UNLCK); }
+
+void TTomeDiskStream::remap(int64_t fileSize) {
+    if (map_)
+        munmap(map_, mapLength_);
+    map_ = nullptr;
+    mapLength_ = 0;
+    if (fileSize == 0)
+        return;
+    const int64_t page = sysconf(_SC_PAGESIZE);
+    const int64_t length = (fileSize + fileSize / 4 + kMapSlack + page - 1) / page * page;
+    void* p = mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, 0);
+    if (p == MAP_FAILED)
+        return;  // reads fall back to pread
+    map_ = static_cast<unsigned char*>(p);
+    mapLength_ = length;
+}
+
+void TTomeDiskStream::Read(int64_t offset, void* buffer, size_t length) {
+    if (offset < 0)
+        StreamReadError();
+    const int64_t end = offset + static_cast<int64_t>(length);
+    if (end > knownSize_) {
+        knownSize_ = fileSizeOf(fd_);  // another process may have appended
+        if (end > knownSize_)
+            StreamReadError();
+    }
+    if (end > mapLength_)
+        remap(knownSize_);
+    if (map_ && end <= mapLength_) {
+        std::memcpy(buffer, map_ + offset, length);
+        return;
+    }
+    size_t done = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (done < length) {
+        ssize_t n = pread(fd_, out + done, length - done, offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            StreamReadError();
+        done += n;
+    }
+}
+
+void TTomeDiskStream::Write(int64_t offset, const void* buffer, size_t length) {
+    if (readOnly_ || offset < 0)
+        StreamWriteError();
+    size_t done = 0;
+    const auto* in = static_cast<const char*>(buffer);
+    while (done < length) {
+        ssize_t n = pwrite(fd_, in + done, length - done, offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            StreamWriteError();
+        done += n;
+        dirty_ = true;
+    }
+    knownSize_ = std::max(knownSize_, offset + static_cast<int64_t>(length));
+}
+
+int64_t TTomeDiskStream::Size() {
+    knownSize_ = fileSizeOf(fd_);
+    return knownSize_;
+}
+
+void TTomeDiskStream::Flush() {
+    if (!dirty_)
+        return;
+    if (fdatasync(fd_) != 0)
+        StreamWriteError();
+    dirty_ = false;
+}
+
+}  // namespace tome

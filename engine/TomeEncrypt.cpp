@@ -1,0 +1,192 @@
+#include "engine/TomeEncrypt.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "crypto/Enc_Blowfish.h"
+#include "crypto/Enc_Gost.h"
+#include "crypto/Enc_Twofish.h"
+#include "crypto/Hash_CheckSum.h"
+#include "crypto/Hash_SHA.h"
+#include "engine/TomeNames.h"
+#include "platform/dataset/DatabaseError.h"
+
+namespace tome {
+
+namespace {
+constexpr size_t kChunk = 4096;
+
+template <class Algo>
+std::unique_ptr<TEncryptAlgo> make(const TTomeProgressEvents* owner) {
+    return std::make_unique<Algo>(owner);
+}
+
+std::mutex registryMutex;
+std::vector<TEncryptAlgoEntry>& registry() {
+    static std::vector<TEncryptAlgoEntry> r = {{"Blowfish", &make<TEncAlgo_Blowfish>},
+                                               {"Twofish", &make<TEncAlgo_Twofish>},
+                                               {"Gost", &make<TEncAlgo_Gost>}};
+    return r;
+}
+}  // namespace
+
+void TEncryptAlgo::processStream(const std::string& source, std::string& dest, bool decode) {
+    const size_t size = source.size();
+    std::string out(size, '\0');
+    char work[kChunk];
+    auto report = [&](int p) { decode ? reportDecode(p) : reportEncode(p); };
+    report(0);
+    for (size_t done = 0; done < size;) {
+        const size_t n = std::min(kChunk, size - done);
+        std::copy_n(source.data() + done, n, work);
+        if (decode)
+            DecodeBuffer(work, work, n);
+        else
+            EncodeBuffer(work, work, n);
+        std::copy_n(work, n, out.data() + done);
+        done += n;
+        report(ProgressPercent(done, size));
+    }
+    report(0);
+    std::fill_n(work, kChunk, 0);
+    dest = std::move(out);
+}
+
+void TEncryptAlgo::EncodeStream(const std::string& source, std::string& dest) {
+    processStream(source, dest, false);
+}
+
+void TEncryptAlgo::DecodeStream(const std::string& source, std::string& dest) {
+    processStream(source, dest, true);
+}
+
+TEncAlgo_Base::TEncAlgo_Base(const TTomeProgressEvents* owner, std::unique_ptr<crypto::TEncrypt> cipher)
+    : TEncryptAlgo(owner), cipher_(std::move(cipher)) {}
+
+void TEncAlgo_Base::EncodeBuffer(const void* source, void* dest, size_t length) {
+    cipher_->EncodeBuffer(source, dest, length);
+}
+
+void TEncAlgo_Base::DecodeBuffer(const void* source, void* dest, size_t length) {
+    cipher_->DecodeBuffer(source, dest, length);
+}
+
+TEncAlgo_Blowfish::TEncAlgo_Blowfish(const TTomeProgressEvents* owner)
+    : TEncAlgo_Base(owner, std::make_unique<crypto::TEnc_Blowfish>()) {}
+TEncAlgo_Twofish::TEncAlgo_Twofish(const TTomeProgressEvents* owner)
+    : TEncAlgo_Base(owner, std::make_unique<crypto::TEnc_Twofish>()) {}
+TEncAlgo_Gost::TEncAlgo_Gost(const TTomeProgressEvents* owner)
+    : TEncAlgo_Base(owner, std::make_unique<crypto::TEnc_Gost>()) {}
+
+const std::vector<TEncryptAlgoEntry>& EncryptAlgoNames() {
+    std::lock_guard<std::mutex> g(registryMutex);
+    return registry();
+}
+
+void RegisterEncryptAlgo(TEncryptAlgoClass algoClass, const std::string& name) {
+    std::lock_guard<std::mutex> g(registryMutex);
+    for (TEncryptAlgoEntry& e : registry())
+        if (e.Class == algoClass) {
+            e.Name = name;
+            return;
+        }
+    registry().push_back({name, algoClass});
+}
+
+TEncryptAlgoClass FindEncryptAlgo(const std::string& name) {
+    std::lock_guard<std::mutex> g(registryMutex);
+    for (const TEncryptAlgoEntry& e : registry())
+        if (SameName(e.Name, name))
+            return e.Class;
+    return nullptr;
+}
+
+void TEncryptMgr::SetAlgoName(const std::string& name) {
+    TEncryptAlgoClass cls = FindEncryptAlgo(name);
+    if (!cls)
+        dataset::DatabaseErrorFmt("Encryption algorithm module '%s' not found", name);
+    if (algo_ && algoClass_ == reinterpret_cast<const void*>(cls))
+        return;
+    algo_ = cls(owner_);
+    algoClass_ = reinterpret_cast<const void*>(cls);
+    if (owner_) {
+        const TTomeProgressEvents* o = owner_;
+        algo_->OnEncodeProgress = [o](int p) {
+            if (o->OnEncryptProgress)
+                o->OnEncryptProgress(p);
+        };
+        algo_->OnDecodeProgress = [o](int p) {
+            if (o->OnDecryptProgress)
+                o->OnDecryptProgress(p);
+        };
+    }
+}
+
+void TEncryptMgr::SetMode(uint8_t mode) { algo().SetMode(mode); }
+
+void TEncryptMgr::SetPassword(const std::string& password) { algo().SetPassword(password); }
+
+namespace {
+// Every operation starts from the initial vector: rewind after it, also when it fails.
+template <class Op>
+void withReset(TEncryptAlgo& a, Op op) {
+    try {
+        op(a);
+    } catch (...) {
+        a.Done();
+        throw;
+    }
+    a.Done();
+}
+}  // namespace
+
+void TEncryptMgr::EncodeStream(const std::string& source, std::string& dest) {
+    withReset(algo(), [&](TEncryptAlgo& a) { a.EncodeStream(source, dest); });
+}
+void TEncryptMgr::DecodeStream(const std::string& source, std::string& dest) {
+    withReset(algo(), [&](TEncryptAlgo& a) { a.DecodeStream(source, dest); });
+}
+void TEncryptMgr::EncodeBuffer(const void* source, void* dest, size_t length) {
+    withReset(algo(), [&](TEncryptAlgo& a) { a.EncodeBuffer(source, dest, length); });
+}
+void TEncryptMgr::DecodeBuffer(const void* source, void* dest, size_t length) {
+    withReset(algo(), [&](TEncryptAlgo& a) { a.DecodeBuffer(source, dest, length); });
+}
+
+namespace {
+void transformBlock(void* buffer, size_t length, const std::string& algoName, const std::string& password,
+                    uint8_t mode, bool decode) {
+    TEncryptMgr mgr(nullptr);
+    mgr.SetAlgoName(algoName);
+    mgr.SetMode(mode);
+    mgr.SetPassword(password);
+    if (decode)
+        mgr.DecodeBuffer(buffer, buffer, length);
+    else
+        mgr.EncodeBuffer(buffer, buffer, length);
+}
+}  // namespace
+
+void EncryptBlock(void* buffer, size_t length, const std::string& algoName, const std::string& password,
+                  uint8_t mode) {
+    transformBlock(buffer, length, algoName, password, mode, false);
+}
+
+void DecryptBlock(void* buffer, size_t length, const std::string& algoName, const std::string& password,
+                  uint8_t mode) {
+    transformBlock(buffer, length, algoName, password, mode, true);
+}
+
+std::string PasswordCheckValue(const std::string& password) {
+    return crypto::HashString(&crypto::HashClassOf<crypto::THash_SHA>, password);
+}
+
+uint32_t ValueChecksum(const void* buffer, size_t length) {
+    crypto::THash_CRC32 crc;
+    crc.Init();
+    crc.Update(buffer, length);
+    crc.Final();
+    return crc.Value();
+}
+
+}  // namespace tome

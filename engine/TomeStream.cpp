@@ -1,0 +1,29 @@
+#include "engine/TomeStream.h"
+
+#include <mutex>
+
+#include "platform/dataset/DatabaseError.h"
+
+namespace tome {
+namespace {
+std::mutex wrapperMutex;
+TTomeStreamWrapper& wrapperSlot() {
+    static TTomeStreamWrapper w;
+    return w;
+}
+}  // namespace
+
+void SetStreamWrapper(TTomeStreamWrapper wrapper) {
+    std::lock_guard<std::mutex> g(wrapperMutex);
+    wrapperSlot() = std::move(wrapper);
+}
+
+std::shared_ptr<TTomeStream> WrapStream(std::shared_ptr<TTomeStream> stream) {
+    std::lock_guard<std::mutex> g(wrapperMutex);
+    return wrapperSlot() ? wrapperSlot()(std::move(stream)) : std::move(stream);
+}
+
+void StreamReadError() { dataset::DatabaseError("Stream read error"); }
+void StreamWriteError() { dataset::DatabaseError("Stream write error"); }
+
+}  // namespace tome
