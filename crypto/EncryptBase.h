@@ -104,7 +104,7 @@ class TEncrypt {
 
   private:
     void RequireKey() const;
-    void EncodeTail(const uint8_t* in, uint8_t* out, size_t n, bool decoding);
+    void EncodeTail(const uint8_t* in, uint8_t* out, size_t n, bool chainTail);
     void FeedbackByte(const uint8_t* in, uint8_t* out, size_t n, bool decoding);
 
     TEncryptContext context_;

@@ -1,0 +1,24 @@
+#include "crypto/Hash_SHA.h"
+
+#include "crypto/ShaCompress.h"
+
+namespace crypto {
+
+void THash_SHA::InitState() {
+    state_[0] = 0x67452301;
+    state_[1] = 0xEFCDAB89;
+    state_[2] = 0x98BADCFE;
+    state_[3] = 0x10325476;
+    state_[4] = 0xC3D2E1F0;
+}
+
+void THash_SHA::Transform(const void* block) {
+    static const bool useNi = detail::ShaNiAvailable();
+    const auto* p = static_cast<const uint8_t*>(block);
+    if (useNi)
+        detail::ShaCompressNi(state_, p, rotate_);
+    else
+        detail::ShaCompressPortable(state_, p, rotate_);
+}
+
+}  // namespace crypto
