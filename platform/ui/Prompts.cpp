@@ -1,0 +1,25 @@
+#include "platform/ui/Prompts.h"
+
+#include "platform/ui/QtPrompts.h"
+
+#include <atomic>
+
+namespace ui {
+namespace {
+
+std::atomic<Prompts*> installed{nullptr};
+
+}  // namespace
+
+Prompts& Prompts::instance() {
+    if (Prompts* p = installed.load())
+        return *p;
+    static QtPrompts qtPrompts;
+    return qtPrompts;
+}
+
+Prompts* Prompts::setInstance(Prompts* prompts) {
+    return installed.exchange(prompts);
+}
+
+}  // namespace ui
