@@ -1,0 +1,228 @@
+// Loading a table, its definitions and order lists, and reading rows.
+#include "engine/TomeTableIO.h"
+
+#include <algorithm>
+
+#include "engine/TomeBytes.h"
+#include "engine/TomeFieldTypes.h"
+#include "engine/TomeFileIO.h"
+#include "engine/TomeNames.h"
+#include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/FieldType.h"
+
+namespace tome {
+
+using dataset::DatabaseError;
+using dataset::DatabaseErrorFmt;
+
+TTomeTableIO::TTomeTableIO(TTomeFileIO& file, std::string tableName)
+    : file_(file), tableName_(std::move(tableName)) {}
+
+void TTomeTableIO::OpenTable() {
+    if (openCount_ == 0) {
+        TTomeFileLock lock(file_);
+        load();
+    }
+    ++openCount_;
+}
+
+void TTomeTableIO::CloseTable() {
+    if (openCount_ == 0)
+        return;
+    if (--openCount_ == 0)
+        unload();
+}
+
+void TTomeTableIO::RefreshTable() {
+    if (openCount_ == 0)
+        return;
+    TTomeFileLock lock(file_);
+    unload();
+    load();
+}
+
+void TTomeTableIO::unload() {
+    loaded_ = false;
+    fields_.clear();
+    indexes_.clear();
+    slotOffsets_.clear();
+    recordTab_.clear();
+    recordChunks_.clear();
+    chainChunks_.clear();
+    orders_.clear();
+    autoIncField_ = -1;
+    recordSize_ = 0;
+}
+
+void TTomeTableIO::load() {
+    unload();
+    file_.ReadDirectory();
+    const int table = file_.FindTable(tableName_);
+    if (table < 0)
+        DatabaseErrorFmt("Table '%s' not found", tableName_);
+    descOffset_ = file_.Directory().Offsets[table];
+    desc_ = file_.ReadDescriptor(descOffset_);
+    // Every slot takes at least a 5-byte record tab entry: a larger count is damage.
+    if (desc_.SlotCount > 0 && (desc_.RecordTabStart < kHeaderSize ||
+                                static_cast<int64_t>(desc_.SlotCount) * kRecordTabItemSize >
+                                    file_.Stream().Size()))
+        DatabaseErrorFmt("Table '%s' is damaged", desc_.TableName);
+    buildDefinitions();
+    readRecordTab();
+
+    const int32_t slots = desc_.SlotCount;
+    orders_.assign(indexes_.size() + 1, {});
+    chainChunks_.assign(indexes_.size(), {});
+    for (int32_t s = 0; s < slots; ++s)
+        if (!recordTab_[s].Deleted)
+            orders_[0].push_back({recordTab_[s].DataOffset, s});
+    std::vector<int32_t> next;
+    std::vector<bool> seen;
+    for (size_t i = 0; i < indexes_.size(); ++i) {
+        if (desc_.Indexes[i].ChainStart == 0 || slots == 0)
+            continue;
+        readChain(static_cast<int>(i), next);
+        // Follow the chain from its head; a damaged chain ends at a slot out of range
+        // or at a slot met before, never in an endless loop.
+        seen.assign(slots, false);
+        int32_t s = desc_.Indexes[i].ChainHead;
+        for (int32_t steps = 0; steps < slots && s >= 0 && s < slots && !seen[s]; ++steps) {
+            seen[s] = true;
+            if (!recordTab_[s].Deleted)
+                orders_[i + 1].push_back({recordTab_[s].DataOffset, s});
+            s = next[s];
+        }
+    }
+    loaded_ = true;
+    ++generation_;
+}
+
+void TTomeTableIO::buildDefinitions() {
+    int32_t offset = 0;
+    for (size_t f = 0; f < desc_.Fields.size(); ++f) {
+        const TTomeFieldEntry& e = desc_.Fields[f];
+        fields_.push_back({e.Name, e.Type, e.Size, e.Processing});
+        slotOffsets_.push_back(offset);
+        offset += SlotWidth(e.Type, e.Size);
+        if (e.Type == dataset::ftAutoInc && autoIncField_ < 0)
+            autoIncField_ = static_cast<int>(f);
+    }
+    recordSize_ = offset;
+    for (const TTomeIndexEntry& x : desc_.Indexes) {
+        TTomeIndexDef d{x.Name, x.Options, {}};
+        for (int k = 0; k < x.KeyFieldCount(); ++k)
+            d.FieldNumbers.push_back(x.FieldNumbers[k]);
+        indexes_.push_back(std::move(d));
+    }
+}
+
+void TTomeTableIO::readRecordTab() {
+    const int32_t slots = desc_.SlotCount;
+    recordTab_.resize(slots);
+    std::vector<uint8_t> chunk(kRecordTabChunkSize);
+    int32_t offset = desc_.RecordTabStart;
+    for (int32_t done = 0; done < slots;) {
+        const int32_t n = std::min(kChunkEntries, slots - done);
+        if (offset < kHeaderSize)
+            DatabaseErrorFmt("Table '%s' is damaged", desc_.TableName);
+        file_.Stream().Read(offset, chunk.data(), 4 + n * kRecordTabItemSize);
+        recordChunks_.push_back(offset);
+        for (int32_t k = 0; k < n; ++k) {
+            const uint8_t* e = chunk.data() + 4 + k * kRecordTabItemSize;
+            recordTab_[done + k] = {GetInt32(e), e[4] != 0};
+        }
+        done += n;
+        offset = GetInt32(chunk.data());
+    }
+}
+
+void TTomeTableIO::readChain(int index, std::vector<int32_t>& next) {
+    const int32_t slots = desc_.SlotCount;
+    next.assign(slots, -1);
+    std::vector<uint8_t> chunk(kIndexTabChunkSize);
+    int32_t offset = desc_.Indexes[index].ChainStart;
+    for (int32_t done = 0; done < slots;) {
+        const int32_t n = std::min(kChunkEntries, slots - done);
+        if (offset < kHeaderSize)
+            DatabaseErrorFmt("Table '%s' is damaged", desc_.TableName);
+        file_.Stream().Read(offset, chunk.data(), 4 + n * kIndexTabItemSize);
+        chainChunks_[index].push_back(offset);
+        for (int32_t k = 0; k < n; ++k)
+            next[done + k] = GetInt32(chunk.data() + 4 + k * kIndexTabItemSize + 4);
+        done += n;
+        offset = GetInt32(chunk.data());
+    }
+}
+
+int TTomeTableIO::FieldNumber(const std::string& name) const {
+    for (size_t f = 0; f < fields_.size(); ++f)
+        if (SameName(fields_[f].Name, name))
+            return static_cast<int>(f);
+    return -1;
+}
+
+int TTomeTableIO::IndexNumber(const std::string& name) const {
+    for (size_t i = 0; i < indexes_.size(); ++i)
+        if (SameName(indexes_[i].Name, name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int TTomeTableIO::PrimaryIndex() const {
+    for (size_t i = 0; i < indexes_.size(); ++i)
+        if (indexes_[i].Options & tiPrimary)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const TOrderList& TTomeTableIO::OrderList(int index) const {
+    static const TOrderList empty;
+    const size_t k = static_cast<size_t>(index + 1);
+    return k < orders_.size() ? orders_[k] : empty;
+}
+
+void TTomeTableIO::requireSlot(int32_t slot) const {
+    if (!loaded_ || slot < 0 || static_cast<size_t>(slot) >= recordTab_.size())
+        DatabaseError("Record not found");
+}
+
+TTomeRow TTomeTableIO::ReadRow(int32_t slot, const std::vector<bool>* wanted) {
+    TTomeFileLock lock(file_);
+    requireSlot(slot);
+    const int32_t area = recordTab_[slot].DataOffset;
+    std::string image(recordSize_, '\0');
+    file_.Stream().Read(area, image.data(), image.size());
+    TTomeRow row;
+    row.Slot = slot;
+    row.Values.resize(fields_.size());
+    row.Blobs.resize(fields_.size());
+    for (size_t f = 0; f < fields_.size(); ++f) {
+        const TTomeFieldDef& d = fields_[f];
+        const bool raw = d.Processing != 0;
+        if (IsBlobType(d.Type)) {
+            row.Blobs[f] = std::make_shared<TOptimBlobStream>(&file_, int64_t(area) + slotOffsets_[f], raw);
+            continue;
+        }
+        if (wanted && (f >= wanted->size() || !(*wanted)[f]))
+            continue;
+        std::string& v = row.Values[f];
+        v = image.substr(slotOffsets_[f], SlotWidth(d.Type, d.Size));
+        file_.DecodeSlot(v.data(), v.size(), raw);
+    }
+    return row;
+}
+
+std::string TTomeTableIO::ReadFieldOfSlot(int32_t slot, int field) const {
+    requireSlot(slot);
+    const TTomeFieldDef& d = fields_.at(field);
+    const bool raw = d.Processing != 0;
+    const int64_t pos = int64_t(recordTab_[slot].DataOffset) + slotOffsets_[field];
+    if (IsBlobType(d.Type))
+        return LoadBlob(file_, pos, raw);
+    std::string v(SlotWidth(d.Type, d.Size), '\0');
+    file_.Stream().Read(pos, v.data(), v.size());
+    file_.DecodeSlot(v.data(), v.size(), raw);
+    return v;
+}
+
+}  // namespace tome

@@ -1,0 +1,149 @@
+// TTomeTableIO: the storage of one table. Loads the descriptor, the record tab and the
+// index chains, keeps the order lists (natural order and one per index), and appends,
+// updates, deletes and reads rows. Shared by every dataset of a database that opens the
+// table; the first opener loads it, the last closer drops it.
+//
+// Rows are identified by slot. Field values are given and returned in their plain slot
+// forms (TomeFieldCodec.h); blob values as their plain bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/TomeBlobStream.h"
+#include "engine/TomeFormat.h"
+
+namespace tome {
+
+class TTomeFileIO;
+
+struct TTomeFieldDef {
+    std::string Name;
+    int Type = 0;
+    int32_t Size = 0;
+    uint8_t Processing = 0;
+};
+
+struct TTomeIndexDef {
+    std::string Name;
+    uint8_t Options = 0;
+    std::vector<int> FieldNumbers;  // key fields in key order
+};
+
+struct TOrderItem {
+    int32_t DataOffset;
+    int32_t Slot;
+};
+using TOrderList = std::vector<TOrderItem>;
+
+struct TRecordTabItem {
+    int32_t DataOffset;
+    bool Deleted;
+};
+
+// One field's value given to AppendRow or UpdateRow. An unsupplied field is written as
+// zero on append and left alone on update.
+struct TTomeFieldValue {
+    bool Supplied = true;
+    std::string Data;
+};
+using TTomeRowValues = std::vector<TTomeFieldValue>;
+
+// A row as ReadRow returns it: plain slots of the non-blob fields, deferred readers of
+// the blob fields.
+struct TTomeRow {
+    int32_t Slot = -1;
+    std::vector<std::string> Values;
+    std::vector<std::shared_ptr<TOptimBlobStream>> Blobs;
+};
+
+// Result codes of FindKeyPosition.
+enum TKeySearchResult { ksEqual = 0, ksGreater = 1, ksSmaller = -1, ksEmpty = -2 };
+
+class TTomeTableIO {
+  public:
+    TTomeTableIO(TTomeFileIO& file, std::string tableName);
+
+    const std::string& TableName() const { return tableName_; }
+    void OpenTable();
+    void CloseTable();
+    void RefreshTable();
+    bool IsLoaded() const { return loaded_; }
+    // Counts reloads; a dataset whose copy of an order list is older rebuilds it.
+    uint64_t Generation() const { return generation_; }
+
+    const std::vector<TTomeFieldDef>& FieldDefs() const { return fields_; }
+    const std::vector<TTomeIndexDef>& IndexDefs() const { return indexes_; }
+    int FieldNumber(const std::string& name) const;  // ignoring case; -1 when none
+    int IndexNumber(const std::string& name) const;  // ignoring case; -1 when none
+    int PrimaryIndex() const;                        // first tiPrimary index, or -1
+    int AutoIncField() const { return autoIncField_; }
+    int32_t RecordSize() const { return recordSize_; }
+    int32_t SlotOffset(int field) const { return slotOffsets_[field]; }
+    const TTomeTableDescriptor& Descriptor() const { return desc_; }
+    const std::vector<TRecordTabItem>& RecordTab() const { return recordTab_; }
+    // Order list of an index; -1 is the natural order.
+    const TOrderList& OrderList(int index) const;
+
+    // Binary search for the key of `values` in `list` ordered by `index`; uses the first
+    // `fieldCount` key fields (0 = all). Sets `position` to the last probe.
+    TKeySearchResult FindKeyPosition(const TTomeRowValues& values, const TOrderList& list, int index,
+                                     bool partial, int fieldCount, int& position) const;
+    int InsertPosition(const TTomeRowValues& values, int index) const;
+    // "Invalid unique field value '%s'" when a primary or unique index holds the key at
+    // another row than `editedSlot` (-1 on append).
+    void CheckUnique(const TTomeRowValues& values, int editedSlot) const;
+    // Compares the key of `values` with the stored key of a slot, as the index orders them.
+    int CompareKey(const TTomeRowValues& values, int32_t slot, int index, bool partial, int fieldCount) const;
+
+    // Appends a row (uniqueness, AutoInc, record area, blobs, record tab, index chains).
+    // The AutoInc value given to the row is written back into `values`. Returns the slot.
+    int32_t AppendRow(TTomeRowValues& values);
+    void UpdateRow(int32_t slot, TTomeRowValues& values);
+    void DeleteRow(int32_t slot);
+    // Reads a row; `wanted` (optional, one flag per field) limits the decoded fields.
+    TTomeRow ReadRow(int32_t slot, const std::vector<bool>* wanted = nullptr);
+    // One decoded field of a slot, straight from the file.
+    std::string ReadFieldOfSlot(int32_t slot, int field) const;
+
+  private:
+    void load();    // under the caller's file lock
+    void unload();
+    void buildDefinitions();
+    void readRecordTab();
+    void readChain(int index, std::vector<int32_t>& next);
+    void syncWithFile();  // under the lock: reload when another process changed the table
+    void requireSlot(int32_t slot) const;
+    int32_t recordTabEntryPos(int32_t slot) const;
+    int32_t chainEntryPos(int index, int32_t slot) const;
+    void writeChainEntry(int index, int32_t slot, int32_t next);
+    int32_t readChainNext(int index, int32_t slot);
+    void linkAt(int index, int32_t slot, int position);
+    void unlinkAt(int index, int32_t slot, int position);
+    void writeSlotCounters();
+    std::string encodeBlob(const std::string& plain, bool raw);
+    void writeBlob(const std::string& plain, std::string stored, bool raw, int32_t offset, int32_t areaSize,
+                   uint8_t* descriptor);
+
+    TTomeFileIO& file_;
+    std::string tableName_;
+    int openCount_ = 0;
+    bool loaded_ = false;
+    uint64_t generation_ = 0;
+
+    int32_t descOffset_ = 0;
+    TTomeTableDescriptor desc_;
+    std::vector<TTomeFieldDef> fields_;
+    std::vector<TTomeIndexDef> indexes_;
+    std::vector<int32_t> slotOffsets_;
+    int32_t recordSize_ = 0;
+    int autoIncField_ = -1;
+    std::vector<TRecordTabItem> recordTab_;
+    std::vector<int32_t> recordChunks_;
+    std::vector<std::vector<int32_t>> chainChunks_;
+    std::vector<TOrderList> orders_;  // [0] natural, [k + 1] index k
+};
+
+}  // namespace tome
