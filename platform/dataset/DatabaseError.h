@@ -1,6 +1,7 @@
 // The exceptions of the dataset framework and of everything built on it.
 #pragma once
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -18,8 +19,15 @@ class EAbort : public std::exception {
     const char* what() const noexcept override { return "Operation aborted"; }
 };
 
-// Raises an EDatabaseError whose message is `format` with "%s" replaced by `arg`.
+// Replaces the n-th "%s" of `format` by the n-th argument; other text stays as it is.
+std::string FormatMessage(const std::string& format, std::initializer_list<std::string> args);
+
+// Raises an EDatabaseError with `message`, or with `format` filled in by FormatMessage.
 [[noreturn]] void DatabaseError(const std::string& message);
 [[noreturn]] void DatabaseErrorFmt(const std::string& format, const std::string& arg);
+[[noreturn]] void DatabaseErrorFmt(const std::string& format, std::initializer_list<std::string> args);
+
+// Raises EAbort.
+[[noreturn]] void Abort();
 
 }  // namespace dataset

@@ -1,0 +1,14 @@
+#include "platform/dataset/FormatSettings.h"
+
+namespace dataset {
+
+TFormatSettings& FormatSettings() {
+    static TFormatSettings settings;
+    return settings;
+}
+
+void ResetFormatSettings() {
+    FormatSettings() = TFormatSettings();
+}
+
+}  // namespace dataset
