@@ -1,0 +1,32 @@
+#include "engine/TomeFaultStream.h"
+
+#include <unistd.h>
+
+namespace tome {
+
+void TTomeFaultStream::Write(int64_t offset, const void* buffer, size_t length) {
+    const int n = ++*writes_;
+    if (plan_->Kind == TFaultKind::None || n != plan_->AtWrite) {
+        inner_->Write(offset, buffer, length);
+        return;
+    }
+    switch (plan_->Kind) {
+        case TFaultKind::FailWrite:
+            StreamWriteError();
+        case TFaultKind::ShortWrite:
+            inner_->Write(offset, buffer, length / 2);
+            StreamWriteError();
+        case TFaultKind::ExitProcess:
+            _exit(3);
+        case TFaultKind::None:
+            break;
+    }
+}
+
+void InstallFaultPlan(std::shared_ptr<TFaultPlan> plan, std::shared_ptr<int> writes) {
+    SetStreamWrapper([plan, writes](std::shared_ptr<TTomeStream> s) -> std::shared_ptr<TTomeStream> {
+        return std::make_shared<TTomeFaultStream>(std::move(s), plan, writes);
+    });
+}
+
+}  // namespace tome
