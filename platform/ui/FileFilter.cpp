@@ -35,7 +35,14 @@ QStringList FileFilter::qtNameFilters() const {
 int FileFilter::indexOfQtFilter(const QString& qtFilter) const {
     const QStringList all = qtNameFilters();
     const qsizetype i = all.indexOf(qtFilter);
-    return i < 0 ? 0 : static_cast<int>(i) + 1;
+    if (i >= 0)
+        return static_cast<int>(i) + 1;
+    const QString shown = qtFilter.trimmed();
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        if (entries_[k].description == shown)
+            return static_cast<int>(k) + 1;
+    }
+    return 0;
 }
 
 QString FileFilter::extensionOf(int index) const {
