@@ -127,8 +127,8 @@ class TDataSet {
     bool Locate(std::string_view keyFields, const TValue& keyValue, TLocateOptions options);
     bool Locate(std::string_view keyFields, const std::vector<TValue>& keyValues, TLocateOptions options);
     // The result fields of the first matching record, without moving; empty values when none.
-    std::vector<TValue> Lookup(std::string_view keyFields, const std::vector<TValue>& keyValues,
-                               std::string_view resultFields);
+    std::vector<TValue> LookupValues(std::string_view keyFields, const std::vector<TValue>& keyValues,
+                                     std::string_view resultFields);
     TValue Lookup(std::string_view keyFields, const TValue& keyValue, std::string_view resultField);
 
     // --- filtering

@@ -137,8 +137,8 @@ bool TDataSet::Locate(std::string_view keyFields, const std::vector<TValue>& key
     return hit;
 }
 
-std::vector<TValue> TDataSet::Lookup(std::string_view keyFields, const std::vector<TValue>& keyValues,
-                                     std::string_view resultFields) {
+std::vector<TValue> TDataSet::LookupValues(std::string_view keyFields, const std::vector<TValue>& keyValues,
+                                           std::string_view resultFields) {
     checkActive();
     CheckBrowseMode();
     std::vector<TField*> fields = GetFieldList(keyFields);
@@ -155,7 +155,7 @@ std::vector<TValue> TDataSet::Lookup(std::string_view keyFields, const std::vect
 }
 
 TValue TDataSet::Lookup(std::string_view keyFields, const TValue& keyValue, std::string_view resultField) {
-    std::vector<TValue> values = Lookup(keyFields, std::vector<TValue>{keyValue}, resultField);
+    std::vector<TValue> values = LookupValues(keyFields, {keyValue}, resultField);
     return values.empty() ? TValue() : values.front();
 }
 
