@@ -1,0 +1,271 @@
+#include "platform/richedit/CustomRichView.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "platform/richedit/RVBuilder.h"
+#include "platform/richedit/RVDocument.h"
+#include "platform/richedit/RVExtractor.h"
+#include "platform/richedit/RVFormat.h"
+#include "platform/richedit/RVStream.h"
+
+TCustomRichView::TCustomRichView(QWidget* parent)
+    : QTextEdit(parent), style_(std::make_shared<TRVStyle>()), doc_(new TRVDocument(this)) {
+    setDocument(doc_);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    connect(doc_, &QTextDocument::contentsChange, this, &TCustomRichView::documentChanged);
+    clearDocument();
+}
+
+TCustomRichView::~TCustomRichView() = default;
+
+void TCustomRichView::setRVStyle(std::shared_ptr<TRVStyle> style) {
+    if (!style)
+        return;
+    style_ = std::move(style);
+    refreshStyles();
+}
+
+void TCustomRichView::clearDocument() {
+    loadModel(RVDocModel{}, *style_);
+}
+
+bool TCustomRichView::loadFromBytes(const QByteArray& bytes, QString* error) {
+    TRVStyle sheet;
+    RVDocModel model;
+    if (!RVStream::read(bytes, sheet, model, error)) {
+        loadModel(RVDocModel{}, *style_);
+        return false;
+    }
+    loadModel(model, sheet);
+    return true;
+}
+
+bool TCustomRichView::loadFromStream(QIODevice& device, QString* error) {
+    return loadFromBytes(device.readAll(), error);
+}
+
+bool TCustomRichView::loadFromStream(std::istream& in, QString* error) {
+    TRVStyle sheet;
+    RVDocModel model;
+    if (!RVStream::read(in, sheet, model, error)) {
+        loadModel(RVDocModel{}, *style_);
+        return false;
+    }
+    loadModel(model, sheet);
+    return true;
+}
+
+bool TCustomRichView::loadFromFile(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return loadFromStream(file, error);
+}
+
+QByteArray TCustomRichView::saveToBytes() const {
+    return RVStream::write(*style_, toModel());
+}
+
+bool TCustomRichView::saveToStream(QIODevice& device) const {
+    return RVStream::write(device, *style_, toModel());
+}
+
+bool TCustomRichView::saveToStream(std::ostream& out) const {
+    return RVStream::write(out, *style_, toModel());
+}
+
+bool TCustomRichView::saveToFile(const QString& path) const {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return saveToStream(file) && file.flush();
+}
+
+RVDocModel TCustomRichView::toModel() const {
+    return RVExtractor::document(*doc_, doc_);
+}
+
+void TCustomRichView::loadModel(const RVDocModel& model, const TRVStyle& sheet) {
+    SilentGuard guard(*this);
+    if (&sheet != style_.get())
+        *style_ = sheet;
+    doc_->setUndoRedoEnabled(false);
+    doc_->clear();
+    doc_->clearPictures();
+    QTextCursor cursor(doc_);
+    RVBuilder::insert(cursor, model, *style_, *doc_);
+    if (model.isEmpty()) {
+        cursor.setBlockFormat(RVFormat::blockFormat(*style_, 0));
+        cursor.setBlockCharFormat(RVFormat::charFormat(*style_, 0));
+    }
+    doc_->setUndoRedoEnabled(true);
+    doc_->setModified(false);
+    QTextCursor start(doc_);
+    start.movePosition(QTextCursor::Start);
+    setTextCursor(start);
+    setExtraSelections({});
+    hoverStart_ = -1;
+}
+
+void TCustomRichView::format() {
+    doc_->documentLayout()->documentSize();
+    viewport()->update();
+}
+
+QString TCustomRichView::plainText() const {
+    QString out;
+    bool first = true;
+    for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next()) {
+        if (!first)
+            out += QLatin1Char('\n');
+        first = false;
+        QString text = b.text();
+        text.remove(QChar::ObjectReplacementCharacter);
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        out += text;
+    }
+    return out;
+}
+
+void TCustomRichView::refreshStyles() {
+    SilentGuard guard(*this);
+    QTextCursor c(doc_);
+    c.beginEditBlock();
+    for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            QTextFragment frag = it.fragment();
+            QTextCharFormat f = frag.charFormat();
+            if (f.isImageFormat() || RVFormat::isLine(f))
+                continue;
+            c.setPosition(frag.position());
+            c.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
+            c.setCharFormat(
+                RVFormat::charFormat(*style_, RVFormat::textStyleOf(f), f.stringProperty(RVFormat::Tag)));
+        }
+        c.setPosition(b.position());
+        c.setBlockCharFormat(RVFormat::charFormat(*style_, RVFormat::textStyleOf(b.charFormat())));
+    }
+    c.endEditBlock();
+    QTextCharFormat current = currentCharFormat();
+    setCurrentCharFormat(
+        RVFormat::charFormat(*style_, RVFormat::textStyleOf(current), current.stringProperty(RVFormat::Tag)));
+}
+
+std::vector<TRVCheckpointInfo> TCustomRichView::checkpoints() const {
+    std::vector<TRVCheckpointInfo> out;
+    for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next()) {
+        QTextBlockFormat f = b.blockFormat();
+        if (RVFormat::hasCheckpoint(f))
+            out.push_back({f.stringProperty(RVFormat::CheckpointName),
+                           f.stringProperty(RVFormat::CheckpointTag), b.position()});
+    }
+    return out;
+}
+
+int TCustomRichView::checkpointY(int index) const {
+    std::vector<TRVCheckpointInfo> all = checkpoints();
+    if (index < 0 || index >= int(all.size()))
+        return -1;
+    QTextBlock block = doc_->findBlock(all[index].position);
+    return qRound(doc_->documentLayout()->blockBoundingRect(block).top());
+}
+
+int TCustomRichView::verticalScrollStep() const {
+    return std::max(1, verticalScrollBar()->singleStep());
+}
+
+void TCustomRichView::scrollToPosition(int y) {
+    verticalScrollBar()->setValue(y);
+}
+
+QTextCharFormat TCustomRichView::formatAt(const QPoint& viewportPos, int* position) const {
+    QPointF docPos(viewportPos.x() + horizontalScrollBar()->value(),
+                   viewportPos.y() + verticalScrollBar()->value());
+    int p = doc_->documentLayout()->hitTest(docPos, Qt::ExactHit);
+    if (p < 0)
+        return {};
+    QTextCursor c(doc_);
+    c.setPosition(p);
+    if (!c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor))
+        return {};
+    if (position)
+        *position = p;
+    return c.charFormat();
+}
+
+bool TCustomRichView::jumpOnClick(Qt::KeyboardModifiers modifiers) const {
+    return modifiers & Qt::ControlModifier;
+}
+
+void TCustomRichView::setHover(int position) {
+    if (position == hoverStart_)
+        return;
+    hoverStart_ = position;
+    QList<QTextEdit::ExtraSelection> selections;
+    if (position >= 0) {
+        QTextBlock block = doc_->findBlock(position);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            QTextFragment frag = it.fragment();
+            if (frag.position() > position || frag.position() + frag.length() <= position)
+                continue;
+            const TRVTextStyle& s = style_->text(RVFormat::textStyleOf(frag.charFormat()));
+            QTextEdit::ExtraSelection sel;
+            sel.cursor = QTextCursor(doc_);
+            sel.cursor.setPosition(frag.position());
+            sel.cursor.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
+            if (s.hoverColor.isValid())
+                sel.format.setForeground(s.hoverColor);
+            if (s.hoverBackColor.isValid())
+                sel.format.setBackground(s.hoverBackColor);
+            selections.push_back(sel);
+        }
+    }
+    setExtraSelections(selections);
+}
+
+void TCustomRichView::mouseMoveEvent(QMouseEvent* e) {
+    int position = -1;
+    QTextCharFormat f = formatAt(e->position().toPoint(), &position);
+    const TRVTextStyle* s =
+        f.isValid() && !f.isImageFormat() ? &style_->text(RVFormat::textStyleOf(f)) : nullptr;
+    if (s && s->hyperlink) {
+        viewport()->setCursor(s->cursor == TRVCursorKind::Help ? Qt::WhatsThisCursor
+                                                               : Qt::PointingHandCursor);
+        setHover(position);
+    } else {
+        viewport()->setCursor(idleCursor());
+        setHover(-1);
+    }
+    QTextEdit::mouseMoveEvent(e);
+}
+
+void TCustomRichView::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && jumpOnClick(e->modifiers())) {
+        QTextCharFormat f = formatAt(e->position().toPoint());
+        if (f.isValid() && !f.isImageFormat() && style_->text(RVFormat::textStyleOf(f)).hyperlink) {
+            emit jump(f.stringProperty(RVFormat::Tag));
+            e->accept();
+            return;
+        }
+    }
+    QTextEdit::mousePressEvent(e);
+}
+
+void TCustomRichView::leaveEvent(QEvent* e) {
+    setHover(-1);
+    QTextEdit::leaveEvent(e);
+}
+
+void TCustomRichView::documentChanged(int, int, int) {
+    if (!isSilent())
+        emit changed();
+}

@@ -1,0 +1,175 @@
+#include "platform/richedit/RVBuilder.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
+#include <QTextTable>
+#include <map>
+
+#include "platform/richedit/RVDocument.h"
+#include "platform/richedit/RVFormat.h"
+
+namespace RVBuilder {
+
+QString runText(const QString& text) {
+    QString out = text;
+    for (QChar& ch : out) {
+        ushort u = ch.unicode();
+        if (u == '\n' || u == '\r' || u == QChar::ParagraphSeparator)
+            ch = QChar::LineSeparator;
+        else if (u == QChar::ObjectReplacementCharacter || u == 0)
+            ch = QLatin1Char(' ');
+    }
+    return out;
+}
+
+namespace {
+
+class Builder {
+  public:
+    Builder(const TRVStyle& sheet, TRVDocument& doc) : sheet_(sheet), doc_(doc) {}
+
+    // fresh: the cursor's block is empty and belongs to this content.
+    void insertDoc(QTextCursor& cursor, const RVDocModel& model, bool fresh) {
+        std::map<std::pair<int, int>, QTextList*> lists;
+        bool first = true;
+        for (const RVBlock& block : model.blocks) {
+            if (block.isTable()) {
+                insertTable(cursor, *block.table);
+                fresh = true;
+                first = false;
+                continue;
+            }
+            const RVParagraph& p = block.para;
+            QTextBlockFormat bf = RVFormat::blockFormat(sheet_, p.paraStyle);
+            if (p.checkpoint) {
+                bf.setProperty(RVFormat::CheckpointName, p.checkpoint->name);
+                bf.setProperty(RVFormat::CheckpointTag, p.checkpoint->tag);
+            }
+            QTextCharFormat cf = firstCharFormat(p);
+            if (first && !fresh) {
+                if (cursor.block().length() <= 1) {
+                    cursor.setBlockFormat(bf);
+                    cursor.setBlockCharFormat(cf);
+                }
+            } else if (fresh) {
+                cursor.setBlockFormat(bf);
+                cursor.setBlockCharFormat(cf);
+            } else {
+                cursor.insertBlock(bf, cf);
+            }
+            first = false;
+            fresh = false;
+            if (p.listStyle >= 0 && sheet_.list(p.listStyle))
+                addToList(cursor, lists, p.listStyle, p.listLevel);
+            insertItems(cursor, p);
+        }
+    }
+
+  private:
+    QTextCharFormat firstCharFormat(const RVParagraph& p) {
+        for (const RVItem& item : p.items) {
+            if (item.kind == RVItem::Kind::Text)
+                return RVFormat::charFormat(sheet_, item.text.style, item.text.tag);
+        }
+        return RVFormat::charFormat(sheet_, 0);
+    }
+
+    void addToList(QTextCursor& cursor, std::map<std::pair<int, int>, QTextList*>& lists, int style,
+                   int level) {
+        auto key = std::make_pair(style, level);
+        auto it = lists.find(key);
+        if (it != lists.end() && it->second) {
+            it->second->add(cursor.block());
+            return;
+        }
+        lists[key] = cursor.createList(RVFormat::listFormat(sheet_, style, level));
+    }
+
+    void insertItems(QTextCursor& cursor, const RVParagraph& p) {
+        for (const RVItem& item : p.items) {
+            switch (item.kind) {
+                case RVItem::Kind::Text: {
+                    QTextCharFormat f = RVFormat::charFormat(sheet_, item.text.style, item.text.tag);
+                    if (item.text.text.isEmpty()) {
+                        if (cursor.block().length() <= 1)
+                            cursor.setBlockCharFormat(f);
+                        cursor.setCharFormat(f);
+                    } else {
+                        cursor.insertText(runText(item.text.text), f);
+                    }
+                    break;
+                }
+                case RVItem::Kind::Picture:
+                    insertPicture(cursor, item.picture);
+                    break;
+                case RVItem::Kind::Line:
+                    insertLine(cursor, item.line);
+                    break;
+            }
+        }
+    }
+
+    void insertPicture(QTextCursor& cursor, const RVPicture& pic) {
+        QTextImageFormat f;
+        f.setName(doc_.addPicture(pic));
+        if (pic.width > 0)
+            f.setWidth(pic.width);
+        if (pic.height > 0)
+            f.setHeight(pic.height);
+        f.setProperty(RVFormat::PictureName, pic.name);
+        switch (pic.vAlign) {
+            case TRVVAlign::Baseline:
+                f.setVerticalAlignment(QTextCharFormat::AlignBaseline);
+                break;
+            case TRVVAlign::Middle:
+                f.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+                break;
+            case TRVVAlign::Top:
+                f.setVerticalAlignment(QTextCharFormat::AlignTop);
+                break;
+            case TRVVAlign::Bottom:
+                f.setVerticalAlignment(QTextCharFormat::AlignBottom);
+                break;
+        }
+        cursor.insertImage(f);
+    }
+
+    void insertLine(QTextCursor& cursor, const RVLine& line) {
+        QTextCharFormat f;
+        f.setObjectType(RVFormat::kLineObjectType);
+        f.setProperty(RVFormat::LineWidth, line.width);
+        f.setProperty(RVFormat::LineStyle, int(line.style));
+        if (line.color.isValid())
+            f.setProperty(RVFormat::LineColor, line.color);
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
+    }
+
+    void insertTable(QTextCursor& cursor, const RVTable& t) {
+        if (t.rows < 1 || t.cols < 1)
+            return;
+        QTextTable* table = cursor.insertTable(t.rows, t.cols, RVFormat::tableFormat(t.borders));
+        for (const RVCell& c : t.cells) {
+            if (c.rowSpan > 1 || c.colSpan > 1)
+                table->mergeCells(c.row, c.col, c.rowSpan, c.colSpan);
+        }
+        for (const RVCell& c : t.cells) {
+            QTextCursor cc = table->cellAt(c.row, c.col).firstCursorPosition();
+            insertDoc(cc, c.content, true);
+        }
+        cursor = table->lastCursorPosition();
+        cursor.movePosition(QTextCursor::NextBlock);
+    }
+
+    const TRVStyle& sheet_;
+    TRVDocument& doc_;
+};
+
+}  // namespace
+
+void insert(QTextCursor& cursor, const RVDocModel& doc, const TRVStyle& sheet, TRVDocument& target) {
+    Builder builder(sheet, target);
+    builder.insertDoc(cursor, doc, false);
+}
+
+}  // namespace RVBuilder

@@ -1,0 +1,126 @@
+// A document as plain data: paragraphs of items and tables whose cells hold documents.
+// This is what the native stream and the RTF writer and reader exchange with the editor.
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+enum class TRVVAlign { Baseline = 0, Middle = 1, Top = 2, Bottom = 3 };
+
+struct RVTextRun {
+    QString text;
+    int style = 0;
+    QString tag;
+    bool operator==(const RVTextRun&) const = default;
+};
+
+struct RVPicture {
+    QByteArray data;    // the picture's own encoded bytes (a JPEG stays JPEG)
+    QByteArray format;  // "jpg", "png", "bmp", ...
+    QString name;
+    TRVVAlign vAlign = TRVVAlign::Baseline;
+    int width = 0;  // pixels; 0 when unknown
+    int height = 0;
+    bool operator==(const RVPicture&) const = default;
+};
+
+enum class TRVLineStyle { Solid = 0, Dash = 1, Dot = 2 };
+
+struct RVLine {
+    int width = 1;
+    TRVLineStyle style = TRVLineStyle::Solid;
+    QColor color;  // invalid: the text colour
+    bool operator==(const RVLine& o) const {
+        return width == o.width && style == o.style && color.isValid() == o.color.isValid() &&
+               (!color.isValid() || color.rgb() == o.color.rgb());
+    }
+};
+
+struct RVItem {
+    enum class Kind { Text = 0, Picture = 1, Line = 2 };
+    Kind kind = Kind::Text;
+    RVTextRun text;
+    RVPicture picture;
+    RVLine line;
+    bool operator==(const RVItem&) const = default;
+
+    static RVItem makeText(const QString& text, int style = 0, const QString& tag = {});
+};
+
+struct RVCheckpoint {
+    QString name;
+    QString tag;
+    bool operator==(const RVCheckpoint&) const = default;
+};
+
+struct RVParagraph {
+    int paraStyle = 0;
+    int listStyle = -1;  // -1: no list marker
+    int listLevel = 0;
+    std::optional<RVCheckpoint> checkpoint;
+    std::vector<RVItem> items;
+    bool operator==(const RVParagraph&) const = default;
+};
+
+enum class TRVBorderStyle { None = 0, Flat = 1, Raised = 2, Lowered = 3 };
+
+struct RVTableBorders {
+    TRVBorderStyle borderStyle = TRVBorderStyle::Flat;
+    int borderWidth = 1;
+    int cellBorderWidth = 0;
+    int vRuleWidth = 1;
+    int hRuleWidth = 1;
+    QColor borderColor;  // invalid: window text colour
+    bool operator==(const RVTableBorders& o) const {
+        return borderStyle == o.borderStyle && borderWidth == o.borderWidth &&
+               cellBorderWidth == o.cellBorderWidth && vRuleWidth == o.vRuleWidth &&
+               hRuleWidth == o.hRuleWidth && borderColor.isValid() == o.borderColor.isValid() &&
+               (!borderColor.isValid() || borderColor.rgb() == o.borderColor.rgb());
+    }
+};
+
+struct RVTable;
+
+struct RVBlock {
+    RVParagraph para;                // used when table is null
+    std::shared_ptr<RVTable> table;  // a table item
+    bool isTable() const { return table != nullptr; }
+    bool operator==(const RVBlock& o) const;
+};
+
+struct RVDocModel {
+    std::vector<RVBlock> blocks;
+    bool operator==(const RVDocModel&) const = default;
+
+    // Text of paragraphs and table cells, paragraphs separated by '\n';
+    // pictures, lines and list markers count nothing.
+    QString plainText() const;
+    bool isEmpty() const { return blocks.empty(); }
+    // One line per paragraph, item and table cell, indented by nesting; for diagnostics.
+    QString describe() const;
+    void addParagraph(const RVParagraph& p);
+};
+
+struct RVCell {
+    int row = 0;
+    int col = 0;
+    int rowSpan = 1;
+    int colSpan = 1;
+    RVDocModel content;
+    bool operator==(const RVCell&) const = default;
+};
+
+struct RVTable {
+    int rows = 0;
+    int cols = 0;
+    std::vector<RVCell> cells;  // in row order; covered positions have no cell
+    RVTableBorders borders;
+    bool operator==(const RVTable&) const = default;
+
+    // A table of rows x cols single cells, each holding one empty paragraph.
+    static RVTable make(int rows, int cols);
+};

@@ -1,0 +1,122 @@
+#include "platform/richedit/RVItemScope.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+
+#include "platform/richedit/RVFormat.h"
+
+TRVItemScope::TRVItemScope(QTextDocument* doc, const QTextTableCell& cell) : doc_(doc), cell_(cell) {
+    addFrame(cell.isValid() ? cell.begin() : doc->rootFrame()->begin());
+}
+
+void TRVItemScope::addFrame(QTextFrame::iterator it) {
+    for (; !it.atEnd(); ++it) {
+        if (QTextFrame* child = it.currentFrame()) {
+            if (qobject_cast<QTextTable*>(child)) {
+                int start = child->firstPosition() - 1;
+                items_.push_back({TRVItemKind::Table, start, child->lastPosition() + 1, start, true});
+            } else {
+                addFrame(child->begin());
+            }
+            continue;
+        }
+        if (it.currentBlock().isValid())
+            addBlock(it.currentBlock());
+    }
+}
+
+void TRVItemScope::addBlock(const QTextBlock& block) {
+    int bp = block.position();
+    bool paraStart = true;
+    if (block.textList()) {
+        items_.push_back({TRVItemKind::ListMarker, bp, bp, bp, true});
+        paraStart = false;
+    }
+    size_t before = items_.size();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        QTextFragment frag = it.fragment();
+        QTextCharFormat f = frag.charFormat();
+        int p = frag.position();
+        if (f.isImageFormat() || RVFormat::isLine(f)) {
+            TRVItemKind kind = f.isImageFormat() ? TRVItemKind::Picture : TRVItemKind::Line;
+            for (int i = 0; i < frag.length(); ++i) {
+                items_.push_back({kind, p + i, p + i + 1, bp, paraStart});
+                paraStart = false;
+            }
+            continue;
+        }
+        // Neighbouring fragments of one style and tag form one text item.
+        if (items_.size() > before && items_.back().kind == TRVItemKind::Text) {
+            QTextCursor c(doc_);
+            c.setPosition(items_.back().end);
+            QTextCharFormat prev = c.charFormat();
+            if (RVFormat::textStyleOf(prev) == RVFormat::textStyleOf(f) &&
+                prev.stringProperty(RVFormat::Tag) == f.stringProperty(RVFormat::Tag)) {
+                items_.back().end = p + frag.length();
+                continue;
+            }
+        }
+        items_.push_back({TRVItemKind::Text, p, p + frag.length(), bp, paraStart});
+        paraStart = false;
+    }
+    if (items_.size() == before)
+        items_.push_back({TRVItemKind::Text, bp, bp, bp, paraStart});
+}
+
+bool TRVItemScope::isParaStart(int no) const {
+    return no >= 0 && no < itemCount() && items_[no].paraStart;
+}
+
+bool TRVItemScope::isListMarker(int no) const {
+    return no >= 0 && no < itemCount() && items_[no].kind == TRVItemKind::ListMarker;
+}
+
+int TRVItemScope::listStyleOf(int no) const {
+    if (!isListMarker(no))
+        return -1;
+    QTextBlock block = doc_->findBlock(items_[no].blockPosition);
+    QTextList* list = block.textList();
+    return list && list->format().hasProperty(RVFormat::ListStyleNo)
+               ? list->format().intProperty(RVFormat::ListStyleNo)
+               : -1;
+}
+
+int TRVItemScope::itemAt(int position) const {
+    int blockPosition = doc_->findBlock(position).position();
+    for (int i = 0; i < itemCount(); ++i) {
+        const Item& it = items_[i];
+        if (it.kind == TRVItemKind::Table) {
+            if (position >= it.start && position <= it.end)
+                return i;
+        } else if (it.kind != TRVItemKind::ListMarker && it.blockPosition == blockPosition &&
+                   position >= it.start && position <= it.end) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void TRVItemScope::expandToParagraphs(int& first, int& last) const {
+    if (itemCount() == 0)
+        return;
+    first = std::clamp(first, 0, itemCount() - 1);
+    last = std::clamp(last, 0, itemCount() - 1);
+    while (first > 0 && !items_[first].paraStart)
+        --first;
+    while (last + 1 < itemCount() && !items_[last + 1].paraStart)
+        ++last;
+}
+
+void TRVItemScope::selectionBounds(const QTextCursor& cursor, int& first, int& last) const {
+    first = itemAt(cursor.selectionStart());
+    last = itemAt(cursor.selectionEnd());
+    if (first < 0)
+        first = last;
+    if (last < 0)
+        last = first;
+    if (first > last)
+        std::swap(first, last);
+}

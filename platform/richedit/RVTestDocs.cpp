@@ -1,0 +1,90 @@
+#include "platform/richedit/RVTestDocs.h"
+
+#include <QBuffer>
+#include <QImage>
+
+namespace RVTestDocs {
+
+TRVStyle sheet() {
+    TRVStyle s;
+    s.listStyles.push_back(TRVStyle::bulletTemplate());
+    s.listStyles.push_back(TRVStyle::numberingTemplate());
+    return s;
+}
+
+QByteArray jpegBytes(int width, int height, int seed) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 7 + seed) % 256, (y * 5 + seed * 3) % 256, (x + y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 90);
+    return bytes;
+}
+
+RVParagraph paragraph(const QString& text, int style, int paraStyle) {
+    RVParagraph p;
+    p.paraStyle = paraStyle;
+    p.items.push_back(RVItem::makeText(text, style));
+    return p;
+}
+
+RVDocModel everyItemKind() {
+    RVDocModel doc;
+    RVParagraph first = paragraph(QStringLiteral("Hello "), 0);
+    first.items.push_back(RVItem::makeText(QStringLiteral("粗体"), 1));
+    first.items.push_back(RVItem::makeText(QStringLiteral("link"), 4, QStringLiteral("http://example.org/")));
+    first.checkpoint = RVCheckpoint{QStringLiteral("Intro"), QStringLiteral("1")};
+    doc.addParagraph(first);
+
+    RVParagraph bullet = paragraph(QStringLiteral("item one"), 3);
+    bullet.listStyle = 0;
+    doc.addParagraph(bullet);
+    RVParagraph numbered = paragraph(QStringLiteral("step one"), 0);
+    numbered.listStyle = 1;
+    doc.addParagraph(numbered);
+
+    RVParagraph pictures;
+    RVItem pic;
+    pic.kind = RVItem::Kind::Picture;
+    pic.picture.data = jpegBytes(8, 6);
+    pic.picture.format = "jpg";
+    pic.picture.name = QStringLiteral("photo");
+    pic.picture.vAlign = TRVVAlign::Middle;
+    pic.picture.width = 8;
+    pic.picture.height = 6;
+    pictures.items.push_back(pic);
+    pictures.items.push_back(RVItem::makeText(QStringLiteral(" after picture"), 2));
+    doc.addParagraph(pictures);
+
+    RVParagraph line;
+    RVItem rule;
+    rule.kind = RVItem::Kind::Line;
+    rule.line.width = 2;
+    rule.line.style = TRVLineStyle::Dash;
+    rule.line.color = QColor(255, 0, 0);
+    line.items.push_back(rule);
+    doc.addParagraph(line);
+
+    RVTable table = RVTable::make(3, 3);
+    // (0,0) spans two columns, (1,0) spans two rows.
+    table.cells.erase(table.cells.begin() + 1);  // (0,1)
+    table.cells[0].colSpan = 2;
+    table.cells[2].rowSpan = 2;                  // (1,0)
+    table.cells.erase(table.cells.begin() + 5);  // (2,0)
+    table.cells[0].content.blocks[0].para.items[0].text.text = QStringLiteral("merged");
+    table.cells[1].content.blocks[0].para.checkpoint =
+        RVCheckpoint{QStringLiteral("In cell"), QStringLiteral("1")};
+    table.cells[1].content.blocks[0].para.items[0].text.text = QStringLiteral("cell text");
+    table.cells[3].content.addParagraph(paragraph(QStringLiteral("second line"), 1, 1));
+    RVBlock tableBlock;
+    tableBlock.table = std::make_shared<RVTable>(table);
+    doc.blocks.push_back(tableBlock);
+
+    doc.addParagraph(paragraph(QStringLiteral("end"), 5, 1));
+    return doc;
+}
+
+}  // namespace RVTestDocs

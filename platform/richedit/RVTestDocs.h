@@ -1,0 +1,18 @@
+// Sample documents for the tests and benchmarks: one of every item kind.
+#pragma once
+
+#include "platform/richedit/RVDocModel.h"
+#include "platform/richedit/RVStyle.h"
+
+namespace RVTestDocs {
+
+// The initial sheet with a bullet and a numbering list style.
+TRVStyle sheet();
+// A document with styled text, a hyperlink, checkpoints, a list, a JPEG picture, a line
+// and a table with merged cells; it ends with a paragraph.
+RVDocModel everyItemKind();
+// Encoded JPEG bytes of a small picture.
+QByteArray jpegBytes(int width, int height, int seed = 0);
+RVParagraph paragraph(const QString& text, int style = 0, int paraStyle = 0);
+
+}  // namespace RVTestDocs

@@ -1,0 +1,258 @@
+#include "platform/richedit/RichViewEdit.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextTable>
+
+#include "platform/richedit/RVDocument.h"
+#include "platform/richedit/RVFormat.h"
+
+TRichViewEdit::TRichViewEdit(QWidget* parent) : TCustomRichView(parent) {
+    setUndoRedoEnabled(true);
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        checkCurrentStyles();
+        emit caretMove();
+    });
+    connect(this, &QTextEdit::currentCharFormatChanged, this, &TRichViewEdit::checkCurrentStyles);
+}
+
+int TRichViewEdit::currentTextStyleNo() const {
+    return RVFormat::textStyleOf(currentCharFormat());
+}
+
+int TRichViewEdit::currentParaStyleNo() const {
+    return RVFormat::paraStyleOf(textCursor().blockFormat());
+}
+
+void TRichViewEdit::checkCurrentStyles() {
+    int text = currentTextStyleNo();
+    int para = currentParaStyleNo();
+    if (text != lastTextStyle_) {
+        lastTextStyle_ = text;
+        emit curTextStyleChanged();
+    }
+    if (para != lastParaStyle_) {
+        lastParaStyle_ = para;
+        emit curParaStyleChanged();
+    }
+}
+
+TRVItemScope TRichViewEdit::itemScope() const {
+    return TRVItemScope(document());
+}
+
+TRVItemScope TRichViewEdit::innermostScope() const {
+    QTextCursor c = textCursor();
+    if (QTextTable* table = c.currentTable())
+        return TRVItemScope(document(), table->cellAt(c));
+    return TRVItemScope(document());
+}
+
+int TRichViewEdit::caretItemNo() const {
+    return innermostScope().itemAt(textCursor().position());
+}
+
+void TRichViewEdit::setUndoLimit(int steps) {
+    undoLimit_ = steps;
+}
+
+void TRichViewEdit::beginUndoGroup() {
+    groupCursor_ = QTextCursor(document());
+    groupCursor_.beginEditBlock();
+}
+
+void TRichViewEdit::endUndoGroup() {
+    if (!groupCursor_.isNull())
+        groupCursor_.endEditBlock();
+}
+
+QString TRichViewEdit::selectedText() const {
+    QString text = textCursor().selectedText();
+    text.remove(QChar::ObjectReplacementCharacter);
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+void TRichViewEdit::insertPicture(const RVPicture& picture) {
+    RVDocModel model;
+    RVParagraph p;
+    RVItem item;
+    item.kind = RVItem::Kind::Picture;
+    item.picture = picture;
+    p.items.push_back(item);
+    model.addParagraph(p);
+    insertModel(model, rvStyle());
+}
+
+bool TRichViewEdit::insertImage(const QImage& image, const QByteArray& format, int quality) {
+    if (image.isNull())
+        return false;
+    RVPicture pic;
+    QBuffer buffer(&pic.data);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format.constData(), quality))
+        return false;
+    pic.format = format;
+    pic.width = image.width();
+    pic.height = image.height();
+    insertPicture(pic);
+    return true;
+}
+
+void TRichViewEdit::insertLine(int width, TRVLineStyle style, const QColor& color) {
+    RVDocModel model;
+    RVParagraph p;
+    RVItem item;
+    item.kind = RVItem::Kind::Line;
+    item.line.width = width;
+    item.line.style = style;
+    item.line.color = color;
+    p.items.push_back(item);
+    model.addParagraph(p);
+    insertModel(model, rvStyle());
+}
+
+void TRichViewEdit::insertTextItem(const QString& text, const QString& tag) {
+    QTextCursor c = textCursor();
+    QTextCharFormat f = RVFormat::charFormat(rvStyle(), currentTextStyleNo(), tag);
+    c.insertText(text, f);
+    setTextCursor(c);
+}
+
+void TRichViewEdit::insertText(const QString& text) {
+    QTextCursor c = textCursor();
+    QTextCharFormat f = RVFormat::charFormat(rvStyle(), currentTextStyleNo());
+    c.insertText(text, f);
+    setTextCursor(c);
+}
+
+bool TRichViewEdit::searchText(const QString& text, const TRVSearchOptions& options) {
+    if (text.isEmpty())
+        return false;
+    QTextDocument::FindFlags flags;
+    if (options.matchCase)
+        flags |= QTextDocument::FindCaseSensitively;
+    if (options.wholeWord)
+        flags |= QTextDocument::FindWholeWords;
+    QTextCursor from = textCursor();
+    if (!options.down) {
+        flags |= QTextDocument::FindBackward;
+        from.setPosition(from.selectionStart());
+    } else {
+        from.setPosition(from.selectionEnd());
+    }
+    QTextCursor hit = document()->find(text, from, flags);
+    if (hit.isNull())
+        return false;
+    setTextCursor(hit);
+    ensureCursorVisible();
+    return true;
+}
+
+void TRichViewEdit::setCheckpointAtCaret(const QString& name, const QString& tag) {
+    QTextCursor c = textCursor();
+    QTextBlockFormat f = c.blockFormat();
+    f.setProperty(RVFormat::CheckpointName, name);
+    f.setProperty(RVFormat::CheckpointTag, tag);
+    c.setBlockFormat(f);
+}
+
+void TRichViewEdit::insertTable(int rows, int cols, const RVTableBorders& borders) {
+    if (rows < 1 || cols < 1)
+        return;
+    RVDocModel model;
+    RVBlock block;
+    block.table = std::make_shared<RVTable>(RVTable::make(rows, cols));
+    block.table->borders = borders;
+    for (RVCell& cell : block.table->cells)
+        cell.content.blocks.front().para.items.front().text.style = currentTextStyleNo();
+    model.blocks.push_back(block);
+    insertModel(model, rvStyle());
+}
+
+std::optional<TRVTableItem> TRichViewEdit::tableAtCaret() {
+    QTextTable* table = textCursor().currentTable();
+    if (!table)
+        return std::nullopt;
+    return TRVTableItem(this, table);
+}
+
+bool TRichViewEdit::isWordDelimiter(QChar ch) {
+    static const QString delimiters =
+        QStringLiteral(" .;,:(){}\"/\\<>!?[]-+*=\u2018\u2019\u201C\u201D\u00A0");
+    return delimiters.contains(ch);
+}
+
+bool TRichViewEdit::wordRangeAtCaret(int& start, int& end) const {
+    QTextCursor c = textCursor();
+    int pos = c.position();
+    QTextBlock block = c.block();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        QTextFragment frag = it.fragment();
+        int fs = frag.position(), fe = fs + frag.length();
+        if (pos < fs || pos > fe)
+            continue;
+        QTextCharFormat f = frag.charFormat();
+        if (f.isImageFormat() || RVFormat::isLine(f)) {
+            if (pos < fe)
+                return false;
+            continue;  // the caret stands after a picture; try the next item
+        }
+        QString text = frag.text();
+        int a = pos - fs, b = pos - fs;
+        while (a > 0 && !isWordDelimiter(text[a - 1]))
+            --a;
+        while (b < text.size() && !isWordDelimiter(text[b]))
+            ++b;
+        start = fs + a;
+        end = fs + b;
+        if (start == end && pos == fe)
+            continue;  // an empty word at a boundary; the next run may hold one
+        return true;
+    }
+    return false;
+}
+
+QString TRichViewEdit::wordAtCaret() const {
+    int start = 0, end = 0;
+    if (!wordRangeAtCaret(start, end))
+        return {};
+    QTextCursor c(document());
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    return c.selectedText();
+}
+
+void TRichViewEdit::selectWordAtCaret() {
+    int start = 0, end = 0;
+    if (!wordRangeAtCaret(start, end))
+        return;
+    QTextCursor c = textCursor();
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+QPoint TRichViewEdit::caretScreenPos() const {
+    return viewport()->mapToGlobal(cursorRect().bottomLeft());
+}
+
+void TRichViewEdit::keyPressEvent(QKeyEvent* e) {
+    if (OnKeyDown && OnKeyDown(e))
+        return;
+    QTextEdit::keyPressEvent(e);
+}
+
+void TRichViewEdit::keyReleaseEvent(QKeyEvent* e) {
+    if (OnKeyUp && OnKeyUp(e))
+        return;
+    QTextEdit::keyReleaseEvent(e);
+}
+
+void TRichViewEdit::mouseDoubleClickEvent(QMouseEvent* e) {
+    QTextEdit::mouseDoubleClickEvent(e);
+    selectWordAtCaret();
+}

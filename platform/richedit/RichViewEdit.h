@@ -1,0 +1,127 @@
+// The editable rich-text editor: style conversions, lists, item queries, undo,
+// clipboard, insertion of items, search, checkpoints and tables.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "platform/richedit/CustomRichView.h"
+#include "platform/richedit/RVItemScope.h"
+#include "platform/richedit/RVTableItem.h"
+
+class QMimeData;
+
+struct TRVSearchOptions {
+    bool matchCase = false;
+    bool down = true;
+    bool wholeWord = false;
+};
+
+class TRichViewEdit : public TCustomRichView {
+    Q_OBJECT
+  public:
+    explicit TRichViewEdit(QWidget* parent = nullptr);
+
+    // Conversion handlers: given a style number and a conversion id, return the new style
+    // number. Called once per distinct style met (or once for the caret's style).
+    std::function<int(int styleNo, int conversion)> OnStyleConversion;
+    std::function<int(int paraNo, int conversion)> OnParaStyleConversion;
+    // Run before the editor handles a key; returning true swallows the key.
+    std::function<bool(QKeyEvent*)> OnKeyDown;
+    std::function<bool(QKeyEvent*)> OnKeyUp;
+
+    // Styles at the caret.
+    int currentTextStyleNo() const;
+    int currentParaStyleNo() const;
+
+    void applyStyleConversion(int conversion);
+    void applyParaStyleConversion(int conversion);
+    void applyTextStyle(int styleNo);
+    void applyParaStyle(int paraNo);
+    // Puts the selected paragraphs into a list of that style (level 0).
+    void applyListStyle(int listNo);
+    void removeLists();
+
+    // Items of the whole document, and of the innermost editor (a table cell's content
+    // when the caret is in a table).
+    TRVItemScope itemScope() const;
+    TRVItemScope innermostScope() const;
+    int caretItemNo() const;
+
+    void setUndoLimit(int steps);
+    int undoLimit() const { return undoLimit_; }
+    void beginUndoGroup();
+    void endUndoGroup();
+    void beginItemModify() { beginUndoGroup(); }
+    void endItemModify() { endUndoGroup(); }
+
+    bool hasSelection() const { return textCursor().hasSelection(); }
+    // Selected text, paragraphs separated by '\n'.
+    QString selectedText() const;
+
+    // Pastes the clipboard's text only, in the caret's text style.
+    void pasteText();
+    // Inserts formatted content whose styles refer to sheet; styles are added as needed.
+    void insertModel(const RVDocModel& model, const TRVStyle& sheet);
+
+    void insertPicture(const RVPicture& picture);
+    // Inserts an image, encoded in the given format ("jpg", "png", ...).
+    bool insertImage(const QImage& image, const QByteArray& format = "png", int quality = -1);
+    void insertLine(int width, TRVLineStyle style = TRVLineStyle::Solid, const QColor& color = QColor());
+    void insertTextItem(const QString& text, const QString& tag);
+    void insertText(const QString& text);
+    void reformat() { format(); }
+
+    // Searches from the caret without wrapping; the hit becomes the selection.
+    bool searchText(const QString& text, const TRVSearchOptions& options);
+
+    // Sets the checkpoint of the caret's paragraph item, replacing one that is there.
+    void setCheckpointAtCaret(const QString& name, const QString& tag);
+
+    void insertTable(int rows, int cols, const RVTableBorders& borders = RVTableBorders());
+    // The table holding the caret, with this editor; empty outside tables.
+    std::optional<TRVTableItem> tableAtCaret();
+
+    // The word around the caret inside its text item, and selecting it.
+    QString wordAtCaret() const;
+    void selectWordAtCaret();
+    // Global position of the caret's bottom-left corner.
+    QPoint caretScreenPos() const;
+
+    // Raises the change event (after operations the program made).
+    void raiseChanged() { emit changed(); }
+
+    static bool isWordDelimiter(QChar ch);
+
+  signals:
+    void curTextStyleChanged();
+    void curParaStyleChanged();
+    void caretMove();
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+  private:
+    struct Segment {
+        int start;
+        int end;
+    };
+    // Ranges the selection covers (one per table cell of a cell selection).
+    std::vector<Segment> selectionRanges() const;
+    std::vector<QTextBlock> selectedBlocks() const;
+    void convertText(const std::function<int(int)>& convert);
+    void convertParagraphs(const std::function<int(int)>& convert);
+    void checkCurrentStyles();
+    void assignStylesToRange(int start, int end);
+    bool wordRangeAtCaret(int& start, int& end) const;
+
+    int undoLimit_ = 200;
+    int lastTextStyle_ = -1;
+    int lastParaStyle_ = -1;
+    QTextCursor groupCursor_;
+};
