@@ -24,10 +24,9 @@ class QtPrompts : public Prompts {
     std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
 
+  private:
     // Sets up `dialog` from `spec`: title, Qt filters, start folder and name, default suffix.
     static void applySpec(QFileDialog& dialog, const FileDialogSpec& spec, const FileFilter& filter);
-
-  private:
     static QWidget* parentWidget();
     static std::optional<FileChoice> runFileDialog(QFileDialog& dialog, const FileFilter& filter);
 };
