@@ -17,26 +17,39 @@ size_t Words(size_t bytes) {
     return (bytes + 7) / 8;
 }
 
+// XORs run on 32-bit words: the block functions store their output as 32-bit words, and
+// loads of the same width forward straight from those stores, which keeps the chain of
+// modes 0 and 1 short.
 inline void XorInto(uint8_t* dst, const uint8_t* src, size_t n) {
-    for (; n >= 8; n -= 8, dst += 8, src += 8) {
-        uint64_t a, b;
-        std::memcpy(&a, dst, 8);
-        std::memcpy(&b, src, 8);
+    for (; n >= 4; n -= 4, dst += 4, src += 4) {
+        uint32_t a, b;
+        std::memcpy(&a, dst, 4);
+        std::memcpy(&b, src, 4);
         a ^= b;
-        std::memcpy(dst, &a, 8);
+        std::memcpy(dst, &a, 4);
     }
     for (; n > 0; --n)
         *dst++ ^= *src++;
 }
 
+inline void CopyWords(uint8_t* dst, const uint8_t* src, size_t n) {
+    for (; n >= 4; n -= 4, dst += 4, src += 4) {
+        uint32_t a;
+        std::memcpy(&a, src, 4);
+        std::memcpy(dst, &a, 4);
+    }
+    for (; n > 0; --n)
+        *dst++ = *src++;
+}
+
 // dst = a ^ b, n bytes; dst may be a or b.
 inline void XorOf(uint8_t* dst, const uint8_t* a, const uint8_t* b, size_t n) {
-    for (; n >= 8; n -= 8, dst += 8, a += 8, b += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
+    for (; n >= 4; n -= 4, dst += 4, a += 4, b += 4) {
+        uint32_t x, y;
+        std::memcpy(&x, a, 4);
+        std::memcpy(&y, b, 4);
         x ^= y;
-        std::memcpy(dst, &x, 8);
+        std::memcpy(dst, &x, 4);
     }
     for (; n > 0; --n)
         *dst++ = *a++ ^ *b++;
@@ -166,7 +179,7 @@ void TEncrypt::EncodeBuffer(const void* source, void* dest, size_t length) {
                 if (mode_ == cmDoubleCBC)
                     XorInto(feedback_, out + i, b);
                 else
-                    std::memcpy(feedback_, out + i, b);
+                    CopyWords(feedback_, out + i, b);
             }
             if (whole < length)
                 EncodeTail(in + whole, out + whole, length - whole, mode_ == cmDoubleCBC);
@@ -203,14 +216,14 @@ void TEncrypt::DecodeBuffer(const void* source, void* dest, size_t length) {
         case cmDoubleCBC:
         case cmCBC:
             for (size_t i = 0; i < whole; i += b) {
-                std::memcpy(cipher, in + i, b);
-                std::memcpy(out + i, cipher, b);
+                CopyWords(cipher, in + i, b);
+                CopyWords(out + i, cipher, b);
                 DecodeBlock(out + i);
                 XorInto(out + i, feedback_, b);
                 if (mode_ == cmDoubleCBC)
                     XorInto(feedback_, cipher, b);
                 else
-                    std::memcpy(feedback_, cipher, b);
+                    CopyWords(feedback_, cipher, b);
             }
             if (whole < length)
                 EncodeTail(in + whole, out + whole, length - whole, mode_ == cmDoubleCBC);
