@@ -120,6 +120,8 @@ class TTomeTableIO {
     int32_t chainEntryPos(int index, int32_t slot) const;
     void writeChainEntry(int index, int32_t slot, int32_t next);
     int32_t readChainNext(int index, int32_t slot);
+    void prepareLink(int index, int32_t slot, int position);
+    void commitLink(int index, int32_t slot, int position);
     void linkAt(int index, int32_t slot, int position);
     void unlinkAt(int index, int32_t slot, int position);
     void writeSlotCounters();

@@ -72,23 +72,33 @@ int32_t TTomeTableIO::readChainNext(int index, int32_t slot) {
     return GetInt32(e + 4);
 }
 
-// Links the slot into the chain of `index` so that it follows the row at position - 1 of
-// the index's order list (or heads the chain), and inserts it into the list.
-void TTomeTableIO::linkAt(int index, int32_t slot, int position) {
+// Linking a slot into the chain of `index` after the row at position - 1 of the index's
+// order list (or at the head) takes two steps: the slot's own entry, which nothing
+// references yet, then the predecessor's entry or ChainHead, which makes it reachable.
+void TTomeTableIO::prepareLink(int index, int32_t slot, int position) {
+    const TOrderList& list = orders_[index + 1];
+    int32_t next;
+    if (position > 0)
+        next = readChainNext(index, list[position - 1].Slot);
+    else
+        next = slot == 0 ? -1 : desc_.Indexes[index].ChainHead;
+    writeChainEntry(index, slot, next);
+}
+
+void TTomeTableIO::commitLink(int index, int32_t slot, int position) {
     TOrderList& list = orders_[index + 1];
-    TTomeIndexEntry& entry = desc_.Indexes[index];
     if (position > 0) {
-        const int32_t pred = list[position - 1].Slot;
-        writeChainEntry(index, slot, readChainNext(index, pred));
-        writeChainEntry(index, pred, slot);
-    } else if (slot == 0) {
-        writeChainEntry(index, 0, -1);  // the first row: ChainHead is 0 already
-    } else {
-        writeChainEntry(index, slot, entry.ChainHead);
-        entry.ChainHead = slot;
+        writeChainEntry(index, list[position - 1].Slot, slot);
+    } else if (slot != 0) {
+        desc_.Indexes[index].ChainHead = slot;
         file_.WriteDescriptor(descOffset_, desc_);
-    }
+    }  // the first row: ChainHead is 0 already
     list.insert(list.begin() + position, {recordTab_[slot].DataOffset, slot});
+}
+
+void TTomeTableIO::linkAt(int index, int32_t slot, int position) {
+    prepareLink(index, slot, position);
+    commitLink(index, slot, position);
 }
 
 // Takes the slot at `position` out of the chain of `index` and out of its order list.
@@ -172,8 +182,9 @@ int32_t TTomeTableIO::AppendRow(TTomeRowValues& values) {
         values[autoIncField_].Data = SlotOfInt32(v);
     }
 
-    // The record area and the blobs are written first; the record tab entry and the slot
-    // count that make the row visible come after them, the index links last.
+    // The record area, the blobs, new chunks and the row's own chain entries are written
+    // first; the record tab entry and the slot count that make the row visible come after
+    // them, the links from the predecessors in each index last.
     const int32_t s = desc_.SlotCount;
     const bool newChunk = s % kChunkEntries == 0;
     const int32_t chunkOffset = file_.EndOfFile();
@@ -197,13 +208,28 @@ int32_t TTomeTableIO::AppendRow(TTomeRowValues& values) {
         }
     }
     file_.Stream().Write(area, image.data(), image.size());
-    std::vector<int32_t> indexChunks;
+    // New index chunks are linked before the row becomes visible: entries beyond the slot
+    // count are never read.
     if (newChunk) {
         const std::vector<uint8_t> zero(kIndexTabChunkSize, 0);
         for (size_t i = 0; i < indexes_.size(); ++i) {
-            indexChunks.push_back(file_.EndOfFile());
-            file_.Stream().Write(indexChunks.back(), zero.data(), zero.size());
+            const int32_t at = file_.EndOfFile();
+            file_.Stream().Write(at, zero.data(), zero.size());
+            if (s == 0) {
+                desc_.Indexes[i].ChainStart = at;
+                file_.WriteDescriptor(descOffset_, desc_);
+            } else {
+                uint8_t next[4];
+                PutInt32(next, at);
+                file_.Stream().Write(chainChunks_[i].back(), next, sizeof next);
+            }
+            chainChunks_[i].push_back(at);
         }
+    }
+    std::vector<int> positions;
+    for (size_t i = 0; i < indexes_.size(); ++i) {
+        positions.push_back(InsertPosition(values, static_cast<int>(i)));
+        prepareLink(static_cast<int>(i), s, positions.back());
     }
 
     if (!newChunk) {
@@ -223,22 +249,8 @@ int32_t TTomeTableIO::AppendRow(TTomeRowValues& values) {
     writeSlotCounters();
     recordTab_.push_back({area, false});
     orders_[0].push_back({area, s});
-
-    for (size_t i = 0; i < indexes_.size(); ++i) {
-        const int index = static_cast<int>(i);
-        if (newChunk) {
-            if (s == 0) {
-                desc_.Indexes[i].ChainStart = indexChunks[i];
-                file_.WriteDescriptor(descOffset_, desc_);
-            } else {
-                uint8_t next[4];
-                PutInt32(next, indexChunks[i]);
-                file_.Stream().Write(chainChunks_[i].back(), next, sizeof next);
-            }
-            chainChunks_[i].push_back(indexChunks[i]);
-        }
-        linkAt(index, s, InsertPosition(values, index));
-    }
+    for (size_t i = 0; i < indexes_.size(); ++i)
+        commitLink(static_cast<int>(i), s, positions[i]);
     return s;
 }
 

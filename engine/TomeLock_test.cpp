@@ -1,0 +1,140 @@
+// The file lock between handles and processes, and concurrent appends.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "engine/TomeFieldCodec.h"
+#include "engine/TomeTestFixture.h"
+#include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/FieldType.h"
+
+using namespace tome;
+using namespace dataset;
+using tome::test::TomeTest;
+
+namespace {
+
+std::string lockError(TTomeFileIO& f) {
+    try {
+        TTomeFileLock lock(f);
+    } catch (const EDatabaseError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST_F(TomeTest, LockIsPerHandleAndSurvivesClosingOtherHandles) {
+    const std::string p = createDb();
+    TTomeFileIO a, b;
+    a.OpenFile(p, mtDisk, false, false);
+    b.OpenFile(p, mtDisk, false, false);
+    b.SetLockRetry(2, 1);
+    TTomeFileLock held(a);
+    {
+        TTomeFileLock nested(a);  // the holder may nest
+    }
+    EXPECT_EQ(lockError(b), "Wait for unlock time out");
+    {
+        TTomeFileIO c;  // closing another handle of the same file in this process
+        c.OpenFile(p, mtDisk, true, false);
+    }
+    EXPECT_EQ(lockError(b), "Wait for unlock time out");
+}
+
+TEST_F(TomeTest, LockHeldByAnotherProcessTimesOutThenFrees) {
+    const std::string p = createDb();
+    int toChild[2], toParent[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(toParent), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        TTomeFileIO f;
+        f.OpenFile(p, mtDisk, false, false);
+        f.LockFile();
+        char c = 'L';
+        (void)!write(toParent[1], &c, 1);
+        (void)!read(toChild[0], &c, 1);  // hold until told
+        f.UnlockFile();
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(toParent[0], &c, 1), 1);
+    TTomeFileIO f;
+    f.OpenFile(p, mtDisk, false, false);
+    f.SetLockRetry(3, 5);
+    EXPECT_EQ(lockError(f), "Wait for unlock time out");
+    (void)!write(toChild[1], &c, 1);
+    f.SetLockRetry(0, 5);  // without limit: waits until the child lets go
+    EXPECT_EQ(lockError(f), "");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(TomeTest, TwoProcessesAppendingLoseNoRow) {
+    const std::string p = createDb();
+    {
+        TTomeFileIO f;
+        f.OpenFile(p, mtDisk, false, false);
+        ASSERT_TRUE(f.CreateTable("t", {{"id", ftAutoInc, 0, 0}, {"who", ftString, 10, 0}, {"b", ftBlob, 0, 0}}));
+        ASSERT_TRUE(f.CreateIndex("t", "who", {"who"}, 0));
+    }
+    constexpr int kRows = 600;  // crosses a record tab chunk between the two writers
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (const char* who : {"left", "right"}) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            char start;
+            (void)!read(go[0], &start, 1);  // both writers start together
+            try {
+                TTomeFileIO f;
+                f.OpenFile(p, mtDisk, false, false);
+                f.SetLockRetry(0, 1);
+                TTomeTableIO t(f, "t");
+                t.OpenTable();
+                for (int i = 0; i < kRows; ++i) {
+                    TTomeRowValues row{{true, SlotOfInt32(0)}, {true, who}, {true, std::string(i % 100, 'x')}};
+                    t.AppendRow(row);
+                }
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    (void)!write(go[1], "GG", 2);
+    for (pid_t pid : children) {
+        int status = -1;
+        waitpid(pid, &status, 0);
+        EXPECT_EQ(status, 0);
+    }
+    TTomeFileIO f;
+    f.OpenFile(p, mtDisk, false, false);
+    TTomeTableIO t(f, "t");
+    t.OpenTable();
+    EXPECT_EQ(t.Descriptor().SlotCount, 2 * kRows);
+    EXPECT_EQ(t.Descriptor().LastAutoInc, 2 * kRows);
+    std::set<int64_t> ids;
+    for (const TOrderItem& item : t.OrderList(-1))
+        ids.insert(SlotInteger(ftAutoInc, t.ReadFieldOfSlot(item.Slot, 0)));
+    EXPECT_EQ(ids.size(), static_cast<size_t>(2 * kRows));
+    ASSERT_EQ(t.OrderList(0).size(), static_cast<size_t>(2 * kRows));
+    ASSERT_EQ(t.OrderList(1).size(), static_cast<size_t>(2 * kRows));
+    // The "who" chain lists every left row before every right row.
+    for (size_t i = 0; i < t.OrderList(1).size(); ++i)
+        EXPECT_EQ(SlotText(t.ReadFieldOfSlot(t.OrderList(1)[i].Slot, 1)), i < kRows ? "left" : "right");
+    // Every blob descriptor still points at its own row's value.
+    for (const TOrderItem& item : t.OrderList(-1)) {
+        const std::string blob = t.ReadFieldOfSlot(item.Slot, 2);
+        EXPECT_LT(blob.size(), 100u);
+        EXPECT_EQ(blob, std::string(blob.size(), 'x'));
+    }
+}
