@@ -194,11 +194,11 @@ void TEncrypt::EncodeBuffer(const void* source, void* dest, size_t length) {
                     std::memcpy(out + i, in + i, b);
                 EncodeBlock(out + i);
             }
-            if (out != in)
+            if (out != in && whole < length)
                 std::memmove(out + whole, in + whole, length - whole);
             break;
         default:
-            if (out != in)
+            if (out != in && length > 0)
                 std::memmove(out, in, length);
             break;
     }
@@ -239,11 +239,11 @@ void TEncrypt::DecodeBuffer(const void* source, void* dest, size_t length) {
                     std::memcpy(out + i, in + i, b);
                 DecodeBlock(out + i);
             }
-            if (out != in)
+            if (out != in && whole < length)
                 std::memmove(out + whole, in + whole, length - whole);
             break;
         default:
-            if (out != in)
+            if (out != in && length > 0)
                 std::memmove(out, in, length);
             break;
     }

@@ -22,11 +22,8 @@ void THash_XOR32::Update(const void* data, size_t length) {
         value_ = detail::Rol32(value_, 5) ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8);
 }
 
-void THash_XOR32::Final() {}
-
-uint8_t* THash_XOR32::Digest() {
+void THash_XOR32::Final() {
     detail::StoreLE32(digest_, value_);
-    return digest_;
 }
 
 void THash_CRC32::Init() {
@@ -40,6 +37,7 @@ void THash_CRC32::Update(const void* data, size_t length) {
 
 void THash_CRC32::Final() {
     value_ = ~value_;
+    THash_XOR32::Final();
 }
 
 }  // namespace crypto

@@ -10,8 +10,8 @@ class THash_XOR32 : public THash {
   public:
     void Init() override;
     void Update(const void* data, size_t length) override;
-    void Final() override;
-    uint8_t* Digest() override;
+    void Final() override;  // stores the value as the digest bytes
+    uint8_t* Digest() override { return digest_; }
     size_t DigestSize() const override { return 4; }
 
     // The checksum as a number (the digest bytes are its little-endian form).

@@ -31,6 +31,8 @@ void THash_MD4::Init() {
 }
 
 void THash_MD4::Update(const void* data, size_t length) {
+    if (length == 0)
+        return;
     const auto* p = static_cast<const uint8_t*>(data);
     size_t used = count_ % 64;
     count_ += length;
