@@ -33,7 +33,8 @@ bool sameChar(std::string_view a, std::string_view b, bool caseInsensitive) {
     if (a.size() != b.size())
         return false;
     if (a.size() == 1 && caseInsensitive)
-        return std::tolower(static_cast<unsigned char>(a[0])) == std::tolower(static_cast<unsigned char>(b[0]));
+        return std::tolower(static_cast<unsigned char>(a[0])) ==
+               std::tolower(static_cast<unsigned char>(b[0]));
     return a == b;
 }
 
