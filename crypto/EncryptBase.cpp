@@ -164,40 +164,66 @@ void TEncrypt::FeedbackByte(const uint8_t* in, uint8_t* out, size_t n, bool deco
     }
 }
 
-void TEncrypt::EncodeBuffer(const void* source, void* dest, size_t length) {
+// Whole blocks of modes 0 and 1. Mode 0 chains C ^ F, mode 1 chains C.
+void TEncrypt::EncodeChain(const uint8_t* in, uint8_t* out, size_t whole) {
+    const size_t b = context_.blockSize;
+    for (size_t i = 0; i < whole; i += b) {
+        XorOf(out + i, in + i, feedback_, b);
+        EncodeBlock(out + i);
+        if (mode_ == cmDoubleCBC)
+            XorInto(feedback_, out + i, b);
+        else
+            CopyWords(feedback_, out + i, b);
+    }
+}
+
+void TEncrypt::DecodeChain(const uint8_t* in, uint8_t* out, size_t whole) {
+    const size_t b = context_.blockSize;
+    uint8_t cipher[kMaxBlockSize];
+    for (size_t i = 0; i < whole; i += b) {
+        CopyWords(cipher, in + i, b);
+        CopyWords(out + i, cipher, b);
+        DecodeBlock(out + i);
+        XorInto(out + i, feedback_, b);
+        if (mode_ == cmDoubleCBC)
+            XorInto(feedback_, cipher, b);
+        else
+            CopyWords(feedback_, cipher, b);
+    }
+    explicit_bzero(cipher, b);
+}
+
+void TEncrypt::Process(const uint8_t* in, uint8_t* out, size_t length, bool decoding) {
     RequireKey();
-    const auto* in = static_cast<const uint8_t*>(source);
-    auto* out = static_cast<uint8_t*>(dest);
     const size_t b = context_.blockSize;
     const size_t whole = length - length % b;
     switch (mode_) {
         case cmDoubleCBC:
         case cmCBC:
-            for (size_t i = 0; i < whole; i += b) {
-                XorOf(out + i, in + i, feedback_, b);
-                EncodeBlock(out + i);
-                if (mode_ == cmDoubleCBC)
-                    XorInto(feedback_, out + i, b);
-                else
-                    CopyWords(feedback_, out + i, b);
-            }
+            if (decoding)
+                DecodeChain(in, out, whole);
+            else
+                EncodeChain(in, out, whole);
             if (whole < length)
                 EncodeTail(in + whole, out + whole, length - whole, mode_ == cmDoubleCBC);
             break;
         case cmCFB8:
         case cmOFB8:
-            FeedbackByte(in, out, length, false);
+            FeedbackByte(in, out, length, decoding);
             break;
         case cmECB:
             for (size_t i = 0; i < whole; i += b) {
                 if (out != in)
                     std::memcpy(out + i, in + i, b);
-                EncodeBlock(out + i);
+                if (decoding)
+                    DecodeBlock(out + i);
+                else
+                    EncodeBlock(out + i);
             }
             if (out != in && whole < length)
                 std::memmove(out + whole, in + whole, length - whole);
             break;
-        default:
+        default:  // no such mode: the data passes unchanged
             if (out != in && length > 0)
                 std::memmove(out, in, length);
             break;
@@ -205,49 +231,12 @@ void TEncrypt::EncodeBuffer(const void* source, void* dest, size_t length) {
     explicit_bzero(scratch_, b);
 }
 
+void TEncrypt::EncodeBuffer(const void* source, void* dest, size_t length) {
+    Process(static_cast<const uint8_t*>(source), static_cast<uint8_t*>(dest), length, false);
+}
+
 void TEncrypt::DecodeBuffer(const void* source, void* dest, size_t length) {
-    RequireKey();
-    const auto* in = static_cast<const uint8_t*>(source);
-    auto* out = static_cast<uint8_t*>(dest);
-    const size_t b = context_.blockSize;
-    const size_t whole = length - length % b;
-    uint8_t cipher[kMaxBlockSize];
-    switch (mode_) {
-        case cmDoubleCBC:
-        case cmCBC:
-            for (size_t i = 0; i < whole; i += b) {
-                CopyWords(cipher, in + i, b);
-                CopyWords(out + i, cipher, b);
-                DecodeBlock(out + i);
-                XorInto(out + i, feedback_, b);
-                if (mode_ == cmDoubleCBC)
-                    XorInto(feedback_, cipher, b);
-                else
-                    CopyWords(feedback_, cipher, b);
-            }
-            if (whole < length)
-                EncodeTail(in + whole, out + whole, length - whole, mode_ == cmDoubleCBC);
-            explicit_bzero(cipher, b);
-            break;
-        case cmCFB8:
-        case cmOFB8:
-            FeedbackByte(in, out, length, true);
-            break;
-        case cmECB:
-            for (size_t i = 0; i < whole; i += b) {
-                if (out != in)
-                    std::memcpy(out + i, in + i, b);
-                DecodeBlock(out + i);
-            }
-            if (out != in && whole < length)
-                std::memmove(out + whole, in + whole, length - whole);
-            break;
-        default:
-            if (out != in && length > 0)
-                std::memmove(out, in, length);
-            break;
-    }
-    explicit_bzero(scratch_, b);
+    Process(static_cast<const uint8_t*>(source), static_cast<uint8_t*>(dest), length, true);
 }
 
 }  // namespace crypto

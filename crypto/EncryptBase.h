@@ -104,6 +104,9 @@ class TEncrypt {
 
   private:
     void RequireKey() const;
+    void Process(const uint8_t* in, uint8_t* out, size_t length, bool decoding);
+    void EncodeChain(const uint8_t* in, uint8_t* out, size_t whole);
+    void DecodeChain(const uint8_t* in, uint8_t* out, size_t whole);
     void EncodeTail(const uint8_t* in, uint8_t* out, size_t n, bool chainTail);
     void FeedbackByte(const uint8_t* in, uint8_t* out, size_t n, bool decoding);
 
