@@ -4,6 +4,64 @@
 
 #include "platform/richedit/RichViewEdit.h"
 
+namespace {
+
+struct CellBox {
+    int row, col, rowSpan, colSpan;
+};
+
+// A cell's box from the grid; the cell's own span properties can lag behind merges.
+CellBox boxOf(QTextTable* t, const QTextTableCell& cell) {
+    CellBox b{cell.row(), cell.column(), 1, 1};
+    while (b.row + b.rowSpan < t->rows() && t->cellAt(b.row + b.rowSpan, b.col) == cell)
+        ++b.rowSpan;
+    while (b.col + b.colSpan < t->columns() && t->cellAt(b.row, b.col + b.colSpan) == cell)
+        ++b.colSpan;
+    return b;
+}
+
+// Removes row r (column r when byColumn) whose positions all belong to cells starting
+// before it. Qt cannot remove such a row directly, so the covering cells are split at
+// it, the row of new single cells is removed, and the cells are merged again.
+void removeCoveredLine(QTextTable* t, int r, bool byColumn) {
+    std::vector<CellBox> covering;
+    int count = byColumn ? t->rows() : t->columns();
+    for (int k = 0; k < count; ++k) {
+        QTextTableCell cell = byColumn ? t->cellAt(k, r) : t->cellAt(r, k);
+        CellBox b = boxOf(t, cell);
+        if ((byColumn ? b.row : b.col) == k)
+            covering.push_back(b);
+    }
+    for (const CellBox& b : covering) {
+        if (byColumn)
+            t->splitCell(b.row, b.col, b.rowSpan, r - b.col);
+        else
+            t->splitCell(b.row, b.col, r - b.row, b.colSpan);
+    }
+    if (byColumn)
+        t->removeColumns(r, 1);
+    else
+        t->removeRows(r, 1);
+    for (const CellBox& b : covering) {
+        int rows = byColumn ? b.rowSpan : b.rowSpan - 1;
+        int cols = byColumn ? b.colSpan - 1 : b.colSpan;
+        if (rows * cols > 1)
+            t->mergeCells(b.row, b.col, rows, cols);
+    }
+}
+
+bool lineHoldsNoCell(QTextTable* t, int r, bool byColumn) {
+    int count = byColumn ? t->rows() : t->columns();
+    for (int k = 0; k < count; ++k) {
+        QTextTableCell cell = byColumn ? t->cellAt(k, r) : t->cellAt(r, k);
+        if ((byColumn ? cell.column() : cell.row()) == r)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int TRVTableItem::rowCount() const {
     return table_->rows();
 }
@@ -21,11 +79,8 @@ TRVSelectionBounds TRVTableItem::selectionBounds() const {
     QTextTableCell cell = table_->cellAt(c);
     if (!cell.isValid())
         cell = table_->cellAt(0, 0);
-    b.topRow = cell.row();
-    b.leftCol = cell.column();
-    b.rowSpan = cell.rowSpan();
-    b.colSpan = cell.columnSpan();
-    return b;
+    CellBox box = boxOf(table_, cell);
+    return {box.row, box.col, box.colSpan, box.rowSpan};
 }
 
 void TRVTableItem::insertRowsAbove(int count) {
@@ -58,21 +113,15 @@ void TRVTableItem::deleteSelectedCols() {
 
 void TRVTableItem::deleteEmptyRows() {
     for (int r = table_->rows() - 1; r >= 0; --r) {
-        bool empty = true;
-        for (int c = 0; c < table_->columns() && empty; ++c)
-            empty = table_->cellAt(r, c).row() != r;
-        if (empty && table_->rows() > 1)
-            table_->removeRows(r, 1);
+        if (table_->rows() > 1 && lineHoldsNoCell(table_, r, false))
+            removeCoveredLine(table_, r, false);
     }
 }
 
 void TRVTableItem::deleteEmptyCols() {
     for (int c = table_->columns() - 1; c >= 0; --c) {
-        bool empty = true;
-        for (int r = 0; r < table_->rows() && empty; ++r)
-            empty = table_->cellAt(r, c).column() != c;
-        if (empty && table_->columns() > 1)
-            table_->removeColumns(c, 1);
+        if (table_->columns() > 1 && lineHoldsNoCell(table_, c, true))
+            removeCoveredLine(table_, c, true);
     }
 }
 
@@ -86,10 +135,10 @@ void TRVTableItem::unmergeSelectedRows() {
     TRVSelectionBounds b = selectionBounds();
     for (int r = b.topRow; r < b.topRow + b.rowSpan; ++r) {
         for (int c = b.leftCol; c < b.leftCol + b.colSpan; ++c) {
-            QTextTableCell cell = table_->cellAt(r, c);
-            if (cell.row() != r || cell.column() != c || cell.rowSpan() < 2)
+            CellBox box = boxOf(table_, table_->cellAt(r, c));
+            if (box.row != r || box.col != c || box.rowSpan < 2)
                 continue;
-            int rows = cell.rowSpan(), cols = cell.columnSpan();
+            int rows = box.rowSpan, cols = box.colSpan;
             table_->splitCell(r, c, 1, cols);
             // Every row split off keeps the column span.
             for (int k = 1; k < rows && cols > 1; ++k)
@@ -102,10 +151,10 @@ void TRVTableItem::unmergeSelectedCols() {
     TRVSelectionBounds b = selectionBounds();
     for (int r = b.topRow; r < b.topRow + b.rowSpan; ++r) {
         for (int c = b.leftCol; c < b.leftCol + b.colSpan; ++c) {
-            QTextTableCell cell = table_->cellAt(r, c);
-            if (cell.row() != r || cell.column() != c || cell.columnSpan() < 2)
+            CellBox box = boxOf(table_, table_->cellAt(r, c));
+            if (box.row != r || box.col != c || box.colSpan < 2)
                 continue;
-            int rows = cell.rowSpan(), cols = cell.columnSpan();
+            int rows = box.rowSpan, cols = box.colSpan;
             table_->splitCell(r, c, rows, 1);
             // Every column split off keeps the row span.
             for (int k = 1; k < cols && rows > 1; ++k)

@@ -171,6 +171,11 @@ void TRichViewEdit::insertTable(int rows, int cols, const RVTableBorders& border
         cell.content.blocks.front().para.items.front().text.style = currentTextStyleNo();
     model.blocks.push_back(block);
     insertModel(model, rvStyle());
+    // The caret goes into the first cell of the new table.
+    QTextCursor c = textCursor();
+    c.movePosition(QTextCursor::PreviousBlock);
+    if (QTextTable* table = c.currentTable())
+        setTextCursor(table->cellAt(0, 0).firstCursorPosition());
 }
 
 std::optional<TRVTableItem> TRichViewEdit::tableAtCaret() {

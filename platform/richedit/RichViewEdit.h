@@ -93,6 +93,10 @@ class TRichViewEdit : public TCustomRichView {
 
     static bool isWordDelimiter(QChar ch);
 
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
   signals:
     void curTextStyleChanged();
     void curParaStyleChanged();
@@ -102,9 +106,6 @@ class TRichViewEdit : public TCustomRichView {
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
-    QMimeData* createMimeDataFromSelection() const override;
-    bool canInsertFromMimeData(const QMimeData* source) const override;
-    void insertFromMimeData(const QMimeData* source) override;
 
   private:
     struct Segment {
