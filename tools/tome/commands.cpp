@@ -5,6 +5,14 @@ namespace tome_cli {
 // Subcommand entry points, defined in their cmd_*.cpp files.
 int runDigest(const CommandArgs& args);
 int runCipher(const CommandArgs& args);
+int runCreate(const CommandArgs& args);
+int runInfo(const CommandArgs& args);
+int runCreateTable(const CommandArgs& args);
+int runCreateIndex(const CommandArgs& args);
+int runDeleteTable(const CommandArgs& args);
+int runInsert(const CommandArgs& args);
+int runDump(const CommandArgs& args);
+int runComments(const CommandArgs& args);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> list = {
@@ -14,6 +22,25 @@ const std::vector<Command>& commands() {
          "tome cipher ALGO --mode N (--encode | --decode) (--password TEXT | --password-hex HEX) "
          "[--chunks N1,N2,...] HEX",
          "encode or decode hex bytes with blowfish, twofish or gost under a password", runCipher},
+        {"create", "tome create FILE [--compress] [--encrypt ALGO --password PW] [--verify-blobs]",
+         "create an empty engine file", runCreate},
+        {"info", "tome info FILE [--password PW]", "show the options, comments and tables of an engine file",
+         runInfo},
+        {"create-table", "tome create-table FILE TABLE FIELD:TYPE[:SIZE][:raw] ...",
+         "add a table (types: string smallint integer word boolean float currency date time datetime "
+         "autoinc blob memo graphic fmtmemo fixedchar largeint)",
+         runCreateTable},
+        {"create-index",
+         "tome create-index FILE TABLE INDEX FIELD[,FIELD...] [--primary] [--unique] [--descending] "
+         "[--case-insensitive]",
+         "add an index to a table that has never held a row", runCreateIndex},
+        {"delete-table", "tome delete-table FILE TABLE", "remove a table", runDeleteTable},
+        {"insert", "tome insert FILE TABLE [--password PW] < ROWS.jsonl",
+         "append rows given as JSON lines on stdin", runInsert},
+        {"dump", "tome dump FILE TABLE [--password PW] [--order natural|INDEXNAME]",
+         "print the rows of a table as JSON lines", runDump},
+        {"comments", "tome comments FILE [--password PW] [--set TEXT]", "print or replace the comment text",
+         runComments},
     };
     return list;
 }

@@ -1,0 +1,42 @@
+// tome dump: the rows of a table as JSON lines, in slot order or in an index's order.
+#include <cstdio>
+
+#include "args.h"
+#include "cmd_support.h"
+#include "commands.h"
+#include "engine/TomeFieldTypes.h"
+#include "platform/dataset/DatabaseError.h"
+
+namespace tome_cli {
+
+int runDump(const CommandArgs& argv) {
+    Args args(argv, {"password", "order"}, {});
+    args.requirePositional(2, 2);
+    tome::TTomeFileIO file;
+    openDatabase(file, args.at(0), true, args, true);
+    tome::TTomeTableIO table(file, utf8To936(args.at(1)));
+    table.OpenTable();
+    const std::string order = args.value("order", "natural");
+    int index = -1;
+    if (order != "natural") {
+        index = table.IndexNumber(utf8To936(order));
+        if (index < 0)
+            dataset::DatabaseErrorFmt("Index '%s' not found", order);
+    }
+    const auto& fields = table.FieldDefs();
+    for (const tome::TOrderItem& item : table.OrderList(index)) {
+        const tome::TTomeRow row = table.ReadRow(item.Slot);
+        JsonValue object = JsonValue::object();
+        object.set("_slot", JsonValue::number(std::to_string(item.Slot)));
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const bool blob = tome::IsBlobType(fields[f].Type);
+            // Blobs are read straight, so that a damaged one is reported.
+            const std::string stored = blob ? table.ReadFieldOfSlot(item.Slot, static_cast<int>(f)) : row.Values[f];
+            object.set(cp936ToUtf8(fields[f].Name), valueToJson(fields[f], stored));
+        }
+        std::printf("%s\n", object.dump().c_str());
+    }
+    return 0;
+}
+
+}  // namespace tome_cli
