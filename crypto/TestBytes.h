@@ -1,4 +1,4 @@
-// Byte helpers shared by the crypto tests.
+// Byte utilities shared by the crypto tests.
 #pragma once
 
 #include <cstdint>
