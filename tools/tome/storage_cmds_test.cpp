@@ -1,0 +1,282 @@
+// The engine file subcommands, run as the tome program. The files they write are
+// compared byte for byte with images built here from the format's tables.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "crypto/Enc_Blowfish.h"
+#include "crypto/Hash_SHA.h"
+
+namespace {
+
+struct ToolResult {
+    int status;
+    std::string out, err;
+};
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class TomeStorageTool : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string t = (std::filesystem::temp_directory_path() / "tome_tool_XXXXXX").string();
+        ASSERT_NE(mkdtemp(t.data()), nullptr);
+        dir_ = t;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string path(const std::string& n) const { return (dir_ / n).string(); }
+
+    ToolResult tome(const std::vector<std::string>& args, const std::string& input = "") {
+        const std::string in = path("stdin"), err = path("stderr");
+        std::ofstream(in, std::ios::binary) << input;
+        std::string cmd = quote(TOME_EXECUTABLE);
+        for (const auto& a : args)
+            cmd += " " + quote(a);
+        cmd += " <" + quote(in) + " 2>" + quote(err);
+        ToolResult r;
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+            r.out.append(buf, n);
+        const int rc = pclose(p);
+        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        r.err = slurp(err);
+        return r;
+    }
+    void ok(const std::vector<std::string>& args, const std::string& input = "") {
+        const ToolResult r = tome(args, input);
+        ASSERT_EQ(r.status, 0) << args[0] << ": " << r.err;
+    }
+
+    std::filesystem::path dir_;
+};
+
+// Little-endian image builder.
+struct Image {
+    std::string b;
+    explicit Image(size_t n) : b(n, '\0') {}
+    void i32(size_t at, int32_t v) {
+        for (int k = 0; k < 4; ++k)
+            b[at + k] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * k));
+    }
+    void text(size_t at, const std::string& s) { std::memcpy(&b[at], s.data(), s.size()); }
+};
+
+// The blocks of a new file as the format fixes them; RandomFill copied from the file.
+Image header(const std::string& actual, bool compress, const std::string& cipher, const std::string& password) {
+    Image img(3821);
+    img.text(0, std::string("\x54\x69\x6E\x79\x44\x42\0" "2.0", 10));
+    img.b[2317] = compress ? 1 : 0;
+    img.b[2318] = 1;
+    img.text(2319, "ZLIB");
+    img.b[2352] = cipher.empty() ? 0 : 1;
+    img.text(2354, cipher);
+    img.text(2388, actual.substr(2388, 256));
+    img.text(2644, crypto::HashString(&crypto::HashClassOf<crypto::THash_SHA>, password));
+    if (!cipher.empty()) {
+        crypto::TEnc_Blowfish bf;
+        bf.InitKey(password);
+        bf.EncodeBuffer(&img.b[12], &img.b[12], 257);
+    }
+    return img;
+}
+
+// Offset of the first byte where the two differ, -1 when they are equal.
+long firstDifference(const std::string& a, const std::string& b) {
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i])
+            return static_cast<long>(i);
+    return a.size() == b.size() ? -1 : static_cast<long>(std::min(a.size(), b.size()));
+}
+
+}  // namespace
+
+TEST_F(TomeStorageTool, PlainFileIsByteExact) {
+    const std::string f = path("plain.tdb");
+    ok({"create", f});
+    ok({"create-table", f, "t", "id:autoinc", "s:string:5", "b:blob"});
+    ok({"insert", f, "t"}, "{\"s\":\"hi\",\"b\":{\"base64\":\"AAEC\"}}\n");
+    const std::string actual = slurp(f);
+    ASSERT_EQ(actual.size(), 22056u);
+
+    Image img = header(actual, false, "", "");
+    img.b.resize(22056, '\0');
+    for (int i = 2388; i < 2644; ++i)
+        EXPECT_TRUE(actual[i] >= 20 && actual[i] <= 122);
+    img.i32(2789, 1);     // table count
+    img.i32(2797, 3821);  // descriptor of table 0
+    const int d = 3821;
+    img.text(d, "t");
+    img.i32(d + 33, 8642);  // RecordTabStart
+    img.i32(d + 37, 1);     // SlotCount
+    img.i32(d + 41, 1);     // LastAutoInc
+    img.i32(d + 45, 3);
+    const std::pair<std::string, std::pair<int, int>> fields[] = {{"id", {14, 0}}, {"s", {1, 5}}, {"b", {15, 0}}};
+    for (int i = 0; i < 3; ++i) {
+        const int e = d + 49 + 43 * i;
+        img.text(e, fields[i].first);
+        img.b[e + 33] = static_cast<char>(fields[i].second.first);
+        img.i32(e + 34, fields[i].second.second);
+    }
+    img.i32(d + 4177, 1);
+    const int x = d + 4181;
+    img.text(x, "id");
+    img.b[x + 33] = 1;  // tiPrimary
+    img.i32(x + 34, 0);
+    for (int k = 1; k < 8; ++k)
+        img.i32(x + 34 + 4 * k, -1);
+    img.i32(x + 66, 13860);  // ChainStart: the first index chunk
+    img.i32(x + 70, 0);      // ChainHead
+    img.i32(8642 + 4, 13766);  // record tab entry 0
+    img.i32(13766, 1);         // id
+    img.text(13770, "hi");
+    img.i32(13776, 13796);  // blob descriptor
+    img.i32(13780, 3);
+    img.i32(13784, 64);
+    img.text(13796, std::string("\0\1\2", 3));
+    img.i32(13860 + 4, 0);  // index entry 0: slot 0, end of chain
+    img.i32(13860 + 8, -1);
+    EXPECT_EQ(firstDifference(actual, img.b), -1);
+}
+
+TEST_F(TomeStorageTool, EncryptedCompressedFileIsByteExact) {
+    const std::string f = path("enc.tdb");
+    ok({"create", f, "--compress", "--encrypt", "Blowfish", "--password", "pw"});
+    ok({"create-table", f, "t", "a:integer", "b:blob"});
+    ok({"insert", f, "t", "--password", "pw"}, "{\"a\":7,\"b\":{\"base64\":\"AAEC\"}}\n");
+    const std::string actual = slurp(f);
+    const Image img = header(actual, true, "Blowfish", "pw");
+    EXPECT_EQ(firstDifference(actual.substr(0, 2789), img.b.substr(0, 2789)), -1);
+
+    crypto::TEnc_Blowfish bf;
+    bf.InitKey("pw");
+    std::string slot("\x07\0\0\0", 4);
+    bf.EncodeBuffer(slot.data(), slot.data(), slot.size());
+    bf.Done();
+    std::string blob("\xFD\xFF\xFF\xFF\0\1\2", 7);  // -3 and the raw bytes: too short to compress
+    bf.EncodeBuffer(blob.data(), blob.data(), blob.size());
+    const int area = 3821 + 4821 + 5124;
+    EXPECT_EQ(actual.substr(area, 4), slot);
+    EXPECT_EQ(actual.substr(area + 4 + 4, 8), std::string("\x07\0\0\0\x40\0\0\0", 8));  // Length, AreaSize
+    EXPECT_EQ(actual.substr(area + 24, 7), blob);
+    EXPECT_EQ(actual.size(), static_cast<size_t>(area + 24 + 64));
+}
+
+TEST_F(TomeStorageTool, RowsRoundTripThroughInsertAndDump) {
+    const std::string f = path("rows.tdb");
+    ok({"create", f, "--compress", "--encrypt", "Twofish", "--password", "密码"});
+    ok({"create-table", f, "笔记", "id:autoinc", "title:string:20", "n:smallint", "w:word", "i:integer",
+        "big:largeint", "ok:boolean", "x:float", "c:currency", "d:date", "t:time", "dt:datetime", "m:memo",
+        "g:graphic", "fm:fmtmemo", "fc:fixedchar:3", "r:blob:raw"});
+    ok({"create-index", f, "笔记", "bytitle", "title,i", "--descending", "--case-insensitive"});
+    const std::string rows =
+        "{\"id\":0,\"title\":\"中文\",\"n\":-32768,\"w\":65535,\"i\":-7,\"big\":-9007199254740993,\"ok\":true,"
+        "\"x\":0.1,\"c\":12.5,\"d\":\"2024-02-29\",\"t\":\"23:59:59.999\",\"dt\":\"1899-12-30T00:00:00.000\","
+        "\"m\":{\"base64\":\"bWVtbw==\"},\"g\":{\"base64\":\"\"},\"fm\":{\"base64\":\"AA==\"},\"fc\":\"abc\","
+        "\"r\":{\"base64\":\"/w==\"}}\n"
+        "{\"title\":\"a \\\"quoted\\\" \\\\ line\\n\",\"d\":\"0001-01-01\",\"dt\":\"9999-12-31T23:59:59.999\"}\n";
+    const ToolResult ins = tome({"insert", f, "笔记", "--password", "密码"}, rows);
+    ASSERT_EQ(ins.status, 0) << ins.err;
+    EXPECT_EQ(ins.out, "2 rows inserted\n");
+    const ToolResult dump = tome({"dump", f, "笔记", "--password", "密码"});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    std::istringstream lines(dump.out);
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(first,
+              "{\"_slot\":0,\"id\":1,\"title\":\"中文\",\"n\":-32768,\"w\":65535,\"i\":-7,\"big\":-9007199254740993,"
+              "\"ok\":true,\"x\":0.1,\"c\":12.5,\"d\":\"2024-02-29\",\"t\":\"23:59:59.999\","
+              "\"dt\":\"1899-12-30T00:00:00.000\",\"m\":{\"base64\":\"bWVtbw==\"},\"g\":{\"base64\":\"\"},"
+              "\"fm\":{\"base64\":\"AA==\"},\"fc\":\"abc\",\"r\":{\"base64\":\"/w==\"}}");
+    EXPECT_NE(second.find("\"id\":2,\"title\":\"a \\\"quoted\\\" \\\\ line\\n\""), std::string::npos) << second;
+    EXPECT_NE(second.find("\"dt\":\"9999-12-31T23:59:59.999\""), std::string::npos) << second;
+    // Descending order by title: "中文" sorts after Latin text, so it comes first.
+    const ToolResult byTitle = tome({"dump", f, "笔记", "--password", "密码", "--order", "BYTITLE"});
+    EXPECT_EQ(byTitle.out.substr(0, 10), "{\"_slot\":0");
+    // Dumped lines insert again as they are (the slot is not a field, so drop it).
+    const std::string again = "{" + first.substr(first.find(",\"id\"") + 1);
+    const ToolResult clash = tome({"insert", f, "笔记", "--password", "密码"}, again);
+    EXPECT_EQ(clash.status, 1);
+    EXPECT_EQ(clash.err, "line 1: Invalid unique field value '1'\n");
+}
+
+TEST_F(TomeStorageTool, InfoAndComments) {
+    const std::string f = path("info.tdb");
+    ok({"create", f, "--encrypt", "gost", "--password", "k", "--verify-blobs"});
+    ok({"create-table", f, "t", "a:integer:raw", "s:string:9"});
+    ok({"create-index", f, "t", "ia", "a", "--unique"});
+    ok({"comments", f, "--password", "k", "--set", "备注 notes"});
+    const ToolResult c = tome({"comments", f, "--password", "k"});
+    EXPECT_EQ(c.out, "备注 notes\n");
+    const ToolResult info = tome({"info", f, "--password", "k"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out,
+              "signature: TinyDB\nversion: 2.0\ncompression: off\nencryption: on (gost, mode 0)\n"
+              "verify blob writes: on\ncomments: \"备注 notes\"\ntables: 1\n"
+              "table t: 0 slots, 0 rows, last autoinc 0\n  field a integer raw\n  field s string 9\n"
+              "  index ia (a) unique\n");
+    ok({"delete-table", f, "T"});
+    EXPECT_NE(tome({"info", f}).out.find("tables: 0\n"), std::string::npos);
+}
+
+TEST_F(TomeStorageTool, FailuresAndBadArguments) {
+    const std::string f = path("f.tdb");
+    ok({"create", f, "--encrypt", "Blowfish", "--password", "right"});
+    ok({"create-table", f, "t", "a:integer"});
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string err;  // start of stderr
+    } cases[] = {
+        {{"dump", f, "t"}, "", 1, "Access denied\n"},
+        {{"dump", f, "t", "--password", "wrong"}, "", 1, "Access denied\n"},
+        {{"comments", f}, "", 1, "Access denied\n"},
+        {{"dump", f, "nope", "--password", "right"}, "", 1, "Table 'nope' not found\n"},
+        {{"dump", f, "t", "--password", "right", "--order", "x"}, "", 1, "Index 'x' not found\n"},
+        {{"insert", f, "t", "--password", "right"}, "{\"a\":\"x\"}\n", 1, "line 1: Field 'a' needs an integer\n"},
+        {{"insert", f, "t", "--password", "right"}, "{\"b\":1}\n", 1, "line 1: Field 'b' not found\n"},
+        {{"insert", f, "t", "--password", "right"}, "[1]\n", 1, "line 1: a row must be a JSON object\n"},
+        {{"insert", f, "t", "--password", "right"}, "{\"a\":1\n", 1, "line 1: bad JSON"},
+        {{"insert", f, "t", "--password", "right"}, "{\"a\":4294967296}\n", 1, "line 1: Field 'a' value"},
+        {{"create-table", f, "t", "a:integer"}, "", 1, "Duplicate table name 't'\n"},
+        {{"create-table", f, "u", "a:integer", "a:string:3"}, "", 1, "Duplicate field name 'a'\n"},
+        {{"create-index", f, "t", "i", "zz"}, "", 1, "Field 'zz' not found\n"},
+        {{"info", path("missing.tdb")}, "", 1, "Cannot open file " + path("missing.tdb") + "\n"},
+        {{"create", f, "--encrypt", "rot13", "--password", "x"}, "", 1,
+         "Encryption algorithm module 'rot13' not found\n"},
+        {{"create-table", f, "u", "a:varchar"}, "", 2, "usage: tome create-table"},
+        {{"create-table", f, "u", "s:string"}, "", 2, "usage: tome create-table"},
+        {{"create-index", f, "t", "i"}, "", 2, "usage: tome create-index"},
+        {{"dump", f}, "", 2, "usage: tome dump"},
+        {{"create", f, "--password", "x"}, "", 2, "usage: tome create"},
+        {{"insert", f, "t", "--bogus"}, "", 2, "usage: tome insert"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult r = tome(c.args, c.input);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << r.err;
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args[0];
+    }
+    // The good rows before a failing one stay.
+    const ToolResult partial = tome({"insert", f, "t", "--password", "right"}, "{\"a\":1}\n{\"a\":true}\n");
+    EXPECT_EQ(partial.status, 1);
+    EXPECT_EQ(tome({"dump", f, "t", "--password", "right"}).out, "{\"_slot\":0,\"a\":1}\n");
+}
