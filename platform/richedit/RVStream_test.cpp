@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <sstream>
 
 #include "platform/richedit/RVTestDocs.h"
@@ -139,6 +141,37 @@ TEST(RVStream, NoChangeEventOnLoadButOnEdits) {
     EXPECT_EQ(changes, 0);
     editor.insertText(QStringLiteral("typed"));
     EXPECT_GT(changes, 0);
+}
+
+QString samplePath(const char* name) {
+    return QStringLiteral(SCRIVORA_SOURCE_DIR "/fuzz/corpus/richedit_stream/") + QLatin1String(name);
+}
+
+// Saved documents must keep loading and re-save to the same bytes.
+TEST(RVStream, SavedSampleLoadsAndRewritesIdentically) {
+    QFile file(samplePath("every_item_kind.bin"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray saved = file.readAll();
+    TRichViewEdit editor;
+    ASSERT_TRUE(editor.loadFromBytes(saved));
+    EXPECT_EQ(editor.saveToBytes(), saved);
+    RVDocModel model = editor.toModel();
+    EXPECT_EQ(model.plainText(), RVTestDocs::everyItemKind().plainText());
+}
+
+// Writes the saved inputs of the stream fuzz target; run by hand with
+// --gtest_also_run_disabled_tests --gtest_filter=*WriteSamples.
+TEST(RVStream, DISABLED_WriteSamples) {
+    QDir().mkpath(samplePath(""));
+    TRichViewEdit editor;
+    editor.loadModel(RVTestDocs::everyItemKind(), RVTestDocs::sheet());
+    QFile all(samplePath("every_item_kind.bin"));
+    ASSERT_TRUE(all.open(QIODevice::WriteOnly));
+    all.write(editor.saveToBytes());
+    editor.clearDocument();
+    QFile empty(samplePath("empty.bin"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.write(editor.saveToBytes() + trailer());
 }
 
 }  // namespace
