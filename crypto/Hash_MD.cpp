@@ -45,9 +45,13 @@ void THash_MD4::Update(const void* data, size_t length) {
             return;
         Transform(buffer_);
     }
-    for (; length >= 64; p += 64, length -= 64)
-        Transform(p);
-    std::memcpy(buffer_, p, length);
+    const size_t whole = length / 64;
+    if (whole > 0)
+        TransformBlocks(p, whole);
+    p += whole * 64;
+    length -= whole * 64;
+    if (length > 0)
+        std::memcpy(buffer_, p, length);
 }
 
 void THash_MD4::Final() {
@@ -71,6 +75,11 @@ void THash_MD4::Final() {
             detail::StoreLE32(digest_ + 4 * i, state_[i]);
     }
     explicit_bzero(buffer_, sizeof buffer_);
+}
+
+void THash_MD4::TransformBlocks(const uint8_t* blocks, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        Transform(blocks + 64 * i);
 }
 
 // Nettle's context runs the compression when handed exactly one block at index 0.

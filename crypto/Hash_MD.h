@@ -24,6 +24,9 @@ class THash_MD4 : public THash {
   protected:
     // Initial digest words.
     virtual void InitState();
+    // Compresses count consecutive 64-byte blocks; one Transform each unless a subclass
+    // has a faster way.
+    virtual void TransformBlocks(const uint8_t* blocks, size_t count);
     // Words of the input and of the length field are big-endian (SHA) or little-endian.
     virtual bool BigEndianFraming() const { return false; }
 

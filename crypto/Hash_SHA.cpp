@@ -12,13 +12,19 @@ void THash_SHA::InitState() {
     state_[4] = 0xC3D2E1F0;
 }
 
+namespace {
+const bool kUseShaNi = detail::ShaNiAvailable();
+}  // namespace
+
 void THash_SHA::Transform(const void* block) {
-    static const bool useNi = detail::ShaNiAvailable();
-    const auto* p = static_cast<const uint8_t*>(block);
-    if (useNi)
-        detail::ShaCompressNi(state_, p, rotate_);
+    TransformBlocks(static_cast<const uint8_t*>(block), 1);
+}
+
+void THash_SHA::TransformBlocks(const uint8_t* blocks, size_t count) {
+    if (kUseShaNi)
+        detail::ShaCompressNi(state_, blocks, count, rotate_);
     else
-        detail::ShaCompressPortable(state_, p, rotate_);
+        detail::ShaCompressPortable(state_, blocks, count, rotate_);
 }
 
 }  // namespace crypto

@@ -15,6 +15,7 @@ class THash_SHA : public THash_RipeMD160 {
   protected:
     void InitState() override;
     bool BigEndianFraming() const override { return true; }
+    void TransformBlocks(const uint8_t* blocks, size_t count) override;
 
     bool rotate_ = false;
 };

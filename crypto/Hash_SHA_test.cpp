@@ -59,20 +59,22 @@ TEST(SHA0, RotationFlagGivesNettleSha1) {
     }
 }
 
-// The vector path (when the processor has it) and the portable path agree on both schedules.
+// The vector path (when the processor has it) and the portable path agree on both
+// schedules, block by block and over runs of blocks.
 TEST(SHA0, CompressionPathsAgree) {
     if (!detail::ShaNiAvailable())
         GTEST_SKIP() << "no SHA extensions on this processor";
+    const Bytes blocks = test::Pattern(64 * 50, 5);
     for (bool rotate : {false, true}) {
-        uint32_t a[5] = {1, 2, 3, 4, 5}, b[5] = {1, 2, 3, 4, 5};
-        for (uint32_t seed = 0; seed < 50; ++seed) {
-            const Bytes block = test::Pattern(64, seed);
-            detail::ShaCompressPortable(a, block.data(), rotate);
-            detail::ShaCompressNi(b, block.data(), rotate);
+        uint32_t a[5] = {1, 2, 3, 4, 5}, b[5] = {1, 2, 3, 4, 5}, c[5] = {1, 2, 3, 4, 5};
+        for (size_t i = 0; i < 50; ++i) {
+            detail::ShaCompressPortable(a, blocks.data() + 64 * i, 1, rotate);
+            detail::ShaCompressNi(b, blocks.data() + 64 * i, 1, rotate);
         }
-        EXPECT_EQ(test::ToHex(reinterpret_cast<uint8_t*>(a), 20),
-                  test::ToHex(reinterpret_cast<uint8_t*>(b), 20))
-            << "rotate " << rotate;
+        detail::ShaCompressNi(c, blocks.data(), 50, rotate);
+        const std::vector<uint32_t> va(a, a + 5), vb(b, b + 5), vc(c, c + 5);
+        EXPECT_EQ(va, vb) << "rotate " << rotate;
+        EXPECT_EQ(va, vc) << "rotate " << rotate;
     }
 }
 

@@ -56,11 +56,13 @@ void Compress(uint32_t state[5], const uint8_t* block) {
 
 }  // namespace
 
-void ShaCompressPortable(uint32_t state[5], const uint8_t* block, bool rotate) {
-    if (rotate)
-        Compress<true>(state, block);
-    else
-        Compress<false>(state, block);
+void ShaCompressPortable(uint32_t state[5], const uint8_t* blocks, size_t count, bool rotate) {
+    for (size_t i = 0; i < count; ++i) {
+        if (rotate)
+            Compress<true>(state, blocks + 64 * i);
+        else
+            Compress<false>(state, blocks + 64 * i);
+    }
 }
 
 }  // namespace crypto::detail

@@ -33,13 +33,13 @@ __attribute__((target("sha,sse4.1"), always_inline)) inline __m128i NextWords(__
     return _mm_xor_si128(x, _mm_srli_si128(x, 12));
 }
 
-// Four rounds per step, twenty steps; the loops are unrolled so that the schedule and
-// the state stay in registers.
+// One block: four rounds per step, twenty steps; the loops are unrolled so that the
+// schedule and the state stay in registers. abcd holds A in its highest lane, e holds E.
 template <bool Rotate>
-__attribute__((target("sha,sse4.1"))) void Compress(uint32_t state[5], const uint8_t* block) {
+__attribute__((target("sha,sse4.1"), always_inline)) inline void Block(__m128i& abcd, __m128i& e,
+                                                                       const uint8_t* block) {
     const __m128i byteSwap = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
-    __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0x1B);
-    const __m128i eSaved = _mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0);
+    const __m128i eSaved = e;
     const __m128i abcdSaved = abcd;
 
     __m128i w[20];
@@ -65,20 +65,27 @@ __attribute__((target("sha,sse4.1"))) void Compress(uint32_t state[5], const uin
     SCRIVORA_SHA_STEPS(10, 2)
     SCRIVORA_SHA_STEPS(15, 3)
 #undef SCRIVORA_SHA_STEPS
-    const __m128i e = _mm_sha1nexte_epu32(previous, eSaved);
+    e = _mm_sha1nexte_epu32(previous, eSaved);
     abcd = _mm_add_epi32(abcd, abcdSaved);
+}
 
+template <bool Rotate>
+__attribute__((target("sha,sse4.1"))) void Compress(uint32_t state[5], const uint8_t* blocks, size_t count) {
+    __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0x1B);
+    __m128i e = _mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0);
+    for (size_t i = 0; i < count; ++i)
+        Block<Rotate>(abcd, e, blocks + 64 * i);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_shuffle_epi32(abcd, 0x1B));
     state[4] = static_cast<uint32_t>(_mm_extract_epi32(e, 3));
 }
 
 }  // namespace
 
-void ShaCompressNi(uint32_t state[5], const uint8_t* block, bool rotate) {
+void ShaCompressNi(uint32_t state[5], const uint8_t* blocks, size_t count, bool rotate) {
     if (rotate)
-        Compress<true>(state, block);
+        Compress<true>(state, blocks, count);
     else
-        Compress<false>(state, block);
+        Compress<false>(state, blocks, count);
 }
 
 }  // namespace crypto::detail
@@ -91,8 +98,8 @@ bool ShaNiAvailable() {
     return false;
 }
 
-void ShaCompressNi(uint32_t state[5], const uint8_t* block, bool rotate) {
-    ShaCompressPortable(state, block, rotate);
+void ShaCompressNi(uint32_t state[5], const uint8_t* blocks, size_t count, bool rotate) {
+    ShaCompressPortable(state, blocks, count, rotate);
 }
 
 }  // namespace crypto::detail
