@@ -65,7 +65,7 @@ int32_t SlotWidth(int type, int32_t size) {
         case ftString:
         case ftFixedChar:
             // A damaged size must not produce a huge or negative record layout.
-            if (size < 0 || size > 0x100000)
+            if (size < 0 || size > kMaxStringSize)
                 DatabaseError("General error");
             return size + 1;
         case ftSmallint:

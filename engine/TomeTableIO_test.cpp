@@ -20,8 +20,9 @@ class TomeTableTest : public tome::test::TomeTest {
               const std::string& password = "") {
         file_ = std::make_unique<TTomeFileIO>();
         file_->OpenFile(createDb(name, compress, cipher, password), mtDisk, false, false);
-        if (!password.empty())
+        if (!password.empty()) {
             ASSERT_TRUE(file_->VerifyPassword(password));
+        }
     }
     TTomeTableIO& table(const std::string& name, const std::vector<TTomeFieldDefInput>& fields) {
         EXPECT_TRUE(file_->CreateTable(name, fields));
