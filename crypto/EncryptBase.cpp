@@ -83,11 +83,11 @@ THash& TEncrypt::Hash() {
     return *hash_;
 }
 
-void TEncrypt::SetFlag(uint32_t bit, bool on) {
+void TEncrypt::SetFlag(uint32_t mask, bool on) {
     if (on)
-        flags_ |= bit;
+        flags_ |= mask;
     else
-        flags_ &= ~bit;
+        flags_ &= ~mask;
 }
 
 void TEncrypt::Protect() {

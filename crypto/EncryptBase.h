@@ -63,7 +63,7 @@ class TEncrypt {
     int32_t KeySize() const { return context_.keySize; }
     uint32_t ScheduleSize() const { return context_.scheduleSize; }
     uint32_t Flags() const { return flags_; }
-    virtual void SetFlag(uint32_t bit, bool on);
+    virtual void SetFlag(uint32_t mask, bool on);
     bool Initialized() const { return (flags_ & kFlagInitialized) != 0; }
 
     // Sets a key from raw bytes. A negative length counts as 0, a longer key than
@@ -73,9 +73,9 @@ class TEncrypt {
     // Sets a key from a password: the first bytes of its digest under the hash class.
     void InitKey(std::string_view password, const void* initVector = nullptr);
 
-    // Transform length bytes; source and destination may be the same buffer. The chain
-    // carries over to the next call until Done. Throw EEncryptException (code 3) when
-    // no key is set.
+    // Transform length bytes in the current mode; source and destination may be the same
+    // buffer. The chain carries over to the next call until Done. Both throw
+    // EEncryptException (code 3) when no key is set, writing nothing.
     void EncodeBuffer(const void* source, void* dest, size_t length);
     void DecodeBuffer(const void* source, void* dest, size_t length);
 
