@@ -1,0 +1,491 @@
+#include "engine/TomeDatabase.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "engine/TomeDBDataSet.h"
+#include "engine/TomeEncrypt.h"
+#include "engine/TomeNames.h"
+#include "engine/TomePasswordPrompt.h"
+#include "engine/TomeRebuild.h"
+#include "engine/TomeSession.h"
+#include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/IndexDefs.h"
+
+namespace tome {
+
+using dataset::DatabaseError;
+using dataset::DatabaseErrorFmt;
+
+namespace {
+
+const char* const kOpenDatabase = "Cannot perform this operation on an open database";
+
+// Every connected database of the process, for the rebuild to find the other users of
+// a file it replaces.
+std::mutex& registryMutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<TTomeDatabase*>& registry() {
+    static std::vector<TTomeDatabase*> list;
+    return list;
+}
+
+// Counts a busy section of a database so that releasing datasets does not free it.
+struct BusyScope {
+    explicit BusyScope(int& counter) : counter_(counter) { ++counter_; }
+    ~BusyScope() { --counter_; }
+    int& counter_;
+};
+
+std::string baseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0)
+        return a == b;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+TTomeDatabase::TTomeDatabase(const void* owner) : owner_(owner) {
+    if (owner_)
+        Sessions().AddClient(this);
+}
+
+TTomeDatabase::~TTomeDatabase() {
+    try {
+        SetConnected(false);
+    } catch (...) {
+    }
+    std::lock_guard<std::recursive_mutex> g(Sessions().Lock());
+    if (session_)
+        session_->RemoveDatabase(this);
+    if (owner_)
+        Sessions().RemoveClient(this);
+}
+
+void TTomeDatabase::checkDisconnected() const {
+    if (Connected())
+        DatabaseError(kOpenDatabase);
+}
+
+void TTomeDatabase::SetFileName(const std::string& fileName) {
+    if (fileName == fileName_)
+        return;
+    checkDisconnected();
+    fileName_ = fileName;
+}
+
+void TTomeDatabase::SetDatabaseName(const std::string& name) {
+    if (name == databaseName_)
+        return;
+    checkDisconnected();
+    std::lock_guard<std::recursive_mutex> g(Sessions().Lock());
+    if (session_)
+        session_->CheckDatabaseName(this, name);
+    databaseName_ = name;
+}
+
+void TTomeDatabase::SetMediumType(TTomeMediumType medium) {
+    if (medium == mediumType_)
+        return;
+    checkDisconnected();
+    mediumType_ = medium;
+    for (TTomeDBDataSet* ds : dataSets_)
+        ds->SetMediumType(medium);
+}
+
+void TTomeDatabase::SetExclusive(bool exclusive) {
+    if (exclusive == exclusive_)
+        return;
+    checkDisconnected();
+    exclusive_ = exclusive;
+}
+
+void TTomeDatabase::SetReadOnly(bool readOnly) {
+    if (readOnly == readOnly_)
+        return;
+    checkDisconnected();
+    readOnly_ = readOnly;
+}
+
+void TTomeDatabase::SetSessionName(const std::string& name) {
+    if (name == sessionName_)
+        return;
+    checkDisconnected();
+    const std::string old = sessionName_;
+    sessionName_ = name;
+    // Bind now when the session exists; otherwise connecting binds (and raises).
+    if (Sessions().FindSessionOrNull(name)) {
+        try {
+            BindSession();
+        } catch (...) {
+            sessionName_ = old;
+            throw;
+        }
+    }
+}
+
+TTomeSession& TTomeDatabase::BindSession() {
+    std::lock_guard<std::recursive_mutex> g(Sessions().Lock());
+    TTomeSession& target = Sessions().FindSession(sessionName_);
+    if (&target == session_)
+        return target;
+    if (session_)
+        session_->RemoveDatabase(this);
+    session_ = nullptr;
+    try {
+        target.CheckDatabaseName(this, databaseName_);
+    } catch (...) {
+        databaseName_.clear();
+        session_ = &target;
+        target.AddDatabase(this);
+        throw;
+    }
+    session_ = &target;
+    target.AddDatabase(this);
+    return target;
+}
+
+void TTomeDatabase::SetConnected(bool connected) {
+    if (connected == Connected())
+        return;
+    if (connected)
+        connect();
+    else
+        disconnect();
+}
+
+void TTomeDatabase::connect() {
+    if (BeforeConnect)
+        BeforeConnect(*this);
+    if (databaseName_.empty() && !createdBySession_)
+        DatabaseError("Database name missing");
+    TTomeSession* session = createdBySession_ && session_ ? session_ : &BindSession();
+    session->SetActive(true);
+
+    auto file = std::make_unique<TTomeFileIO>();
+    file->SetLockRetry(session->LockRetryCount(), session->LockWaitTime());
+    file->OpenFile(FilePath(), mediumType_, readOnly_, exclusive_);
+    file_ = std::move(file);
+    forwardEvents();
+    try {
+        accessGranted_ = !file_->Options().Encrypted;
+        if (!accessGranted_ && passwordGiven_) {
+            if (!file_->VerifyPassword(password_))
+                DatabaseError("Access denied");
+            accessGranted_ = true;
+        }
+        createTableObjects();
+    } catch (...) {
+        tables_.clear();
+        file_.reset();
+        accessGranted_ = false;
+        throw;
+    }
+    lastFlush_ = std::chrono::steady_clock::now();
+    {
+        std::lock_guard<std::mutex> g(registryMutex());
+        registry().push_back(this);
+    }
+    if (AfterConnect)
+        AfterConnect(*this);
+}
+
+void TTomeDatabase::disconnect() {
+    if (BeforeDisconnect)
+        BeforeDisconnect(*this);
+    {
+        BusyScope busy(busy_);
+        CloseDataSets();
+    }
+    {
+        std::lock_guard<std::mutex> g(registryMutex());
+        registry().erase(std::remove(registry().begin(), registry().end(), this), registry().end());
+    }
+    tables_.clear();
+    if (file_)
+        file_->CloseFile();
+    file_.reset();
+    accessGranted_ = false;
+    password_.clear();
+    passwordGiven_ = false;
+    if (AfterDisconnect)
+        AfterDisconnect(*this);
+}
+
+void TTomeDatabase::forwardEvents() {
+    auto forward = [this](TProgressEvent TTomeDatabase::*event) {
+        return [this, event](int percent) {
+            if (this->*event)
+                (this->*event)(*this, percent);
+        };
+    };
+    TTomeProgressEvents& e = file_->Events();
+    e.OnCompressProgress = forward(&TTomeDatabase::OnCompressProgress);
+    e.OnUncompressProgress = forward(&TTomeDatabase::OnUncompressProgress);
+    e.OnEncryptProgress = forward(&TTomeDatabase::OnEncryptProgress);
+    e.OnDecryptProgress = forward(&TTomeDatabase::OnDecryptProgress);
+}
+
+void TTomeDatabase::createTableObjects() {
+    tables_.clear();
+    for (const std::string& name : file_->GetTableNames())
+        tables_.push_back(std::make_unique<TTomeTableIO>(*file_, name));
+}
+
+void TTomeDatabase::CloseDataSets() {
+    {
+        BusyScope busy(busy_);
+        while (!dataSets_.empty()) {
+            TTomeDBDataSet* ds = dataSets_.back();
+            ds->Close();
+            // A dataset that could not let go is detached all the same.
+            if (!dataSets_.empty() && dataSets_.back() == ds)
+                DetachDataSet(ds);
+        }
+    }
+}
+
+void TTomeDatabase::AttachDataSet(TTomeDBDataSet* dataSet) {
+    if (std::find(dataSets_.begin(), dataSets_.end(), dataSet) == dataSets_.end())
+        dataSets_.push_back(dataSet);
+}
+
+void TTomeDatabase::DetachDataSet(TTomeDBDataSet* dataSet) {
+    dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), dataSet), dataSets_.end());
+}
+
+void TTomeDatabase::SetDatabasePassword(const std::string& password) {
+    password_ = password;
+    passwordGiven_ = true;
+    if (!Connected())
+        return;
+    accessGranted_ = false;
+    if (!file_->VerifyPassword(password))
+        DatabaseError("Access denied");
+    accessGranted_ = true;
+}
+
+void TTomeDatabase::CheckAccess() {
+    if (!Connected())
+        DatabaseError("Cannot perform this operation on a closed database");
+    if (accessGranted_)
+        return;
+    if (!passwordGiven_) {
+        std::string entered;
+        if (!RunPasswordPrompt(baseName(FilePath()), entered))
+            dataset::Abort();
+        password_ = entered;
+        passwordGiven_ = true;
+    }
+    if (!file_->VerifyPassword(password_))
+        DatabaseError("Access denied");
+    accessGranted_ = true;
+}
+
+void TTomeDatabase::CheckModifiable() const {
+    FileIO().CheckModifiable();
+}
+
+TTomeFileIO& TTomeDatabase::FileIO() const {
+    if (!file_)
+        DatabaseError("Cannot perform this operation on a closed database");
+    return *file_;
+}
+
+TTomeTableIO* TTomeDatabase::FindTableIO(const std::string& tableName) {
+    auto find = [&]() -> TTomeTableIO* {
+        for (const auto& t : tables_)
+            if (SameName(t->TableName(), tableName))
+                return t.get();
+        return nullptr;
+    };
+    if (TTomeTableIO* t = find())
+        return t;
+    if (!file_)
+        return nullptr;
+    std::vector<std::string> names;
+    {
+        TTomeFileLock lock(*file_);
+        file_->ReadDirectory();
+        names = file_->GetTableNames();
+    }
+    for (const std::string& name : names) {
+        bool known = false;
+        for (const auto& t : tables_)
+            known = known || SameName(t->TableName(), name);
+        if (!known)
+            tables_.push_back(std::make_unique<TTomeTableIO>(*file_, name));
+    }
+    return find();
+}
+
+std::vector<std::string> TTomeDatabase::GetTableNames() const {
+    return file_ ? file_->GetTableNames() : std::vector<std::string>{};
+}
+
+bool TTomeDatabase::CreateDatabase(const std::string& fileName, bool blobCompression,
+                                   uint8_t compressionLevel, const std::string& compressionAlgo,
+                                   bool encrypted, const std::string& encryptionAlgo,
+                                   const std::string& password, bool verifyBlobWrites) {
+    return TTomeFileIO::CreateDatabaseFile(fileName, blobCompression, compressionLevel, compressionAlgo,
+                                           encrypted, encryptionAlgo, password, verifyBlobWrites,
+                                           mediumType_);
+}
+
+void TTomeDatabase::checkMaintenance() {
+    SetConnected(true);
+    CheckAccess();
+    CheckModifiable();
+}
+
+void TTomeDatabase::CreateTable(const std::string& tableName, const std::vector<TTomeFieldDefInput>& fields) {
+    checkMaintenance();
+    if (!file_->CreateTable(tableName, fields))
+        DatabaseErrorFmt("Cannot create table '%s'", tableName);
+    FindTableIO(tableName);  // registers the new table's storage object
+}
+
+void TTomeDatabase::CreateIndex(const std::string& tableName, const std::string& indexName,
+                                const std::string& fields, uint8_t options) {
+    checkMaintenance();
+    if (!file_->CreateIndex(tableName, indexName, dataset::SplitFieldNames(fields), options))
+        DatabaseErrorFmt("Cannot create index '%s'", indexName);
+    if (TTomeTableIO* t = FindTableIO(tableName))
+        t->RefreshTable();
+}
+
+void TTomeDatabase::SetComments(const std::string& text) {
+    checkMaintenance();
+    if (!file_->SetComments(password_, text))
+        DatabaseError("Cannot write the comments of the database");
+}
+
+std::string TTomeDatabase::GetComments() {
+    SetConnected(true);
+    CheckAccess();
+    std::string text;
+    if (!file_->GetComments(password_, text))
+        DatabaseError("Cannot read the comments of the database");
+    return text;
+}
+
+void TTomeDatabase::SetUserData(const void* buffer, size_t length) {
+    checkMaintenance();
+    if (!file_->SetUserData(buffer, length))
+        DatabaseError("Cannot write the user data of the database");
+}
+
+std::vector<uint8_t> TTomeDatabase::GetUserData() {
+    SetConnected(true);
+    std::vector<uint8_t> data(kUserDataSize);
+    if (!file_->GetUserData(data.data()))
+        DatabaseError("Cannot read the user data of the database");
+    return data;
+}
+
+// --- rebuild
+
+bool TTomeDatabase::Compact() {
+    checkMaintenance();
+    const TTomeOptions& o = file_->Options();
+    TTomeRebuildSettings s{o.BlobCompression, o.CompressionLevel,    o.CompressionAlgorithm,
+                           o.Encrypted,       o.EncryptionAlgorithm, password_,
+                           password_,         o.VerifyBlobWrites};
+    TTomeRebuild::Run(*this, s);
+    return true;
+}
+
+bool TTomeDatabase::ChangePassword(const std::string& newPassword, bool encrypted) {
+    checkMaintenance();
+    const TTomeOptions& o = file_->Options();
+    std::string algorithm = o.EncryptionAlgorithm;
+    if (encrypted && !FindEncryptAlgo(algorithm))
+        algorithm = "Blowfish";
+    TTomeRebuildSettings s{o.BlobCompression, o.CompressionLevel, o.CompressionAlgorithm,
+                           encrypted,         algorithm,          password_,
+                           newPassword,       o.VerifyBlobWrites};
+    TTomeRebuild::Run(*this, s);
+    return true;
+}
+
+void TTomeDatabase::suspendFile() {
+    if (file_)
+        file_->CloseFile();
+}
+
+// Reopens the file after a rebuild (or after a failed one) and brings the tables and
+// datasets up to date. A database that had access keeps it under the new password.
+void TTomeDatabase::resumeFile(bool passwordChanged, const std::string& newPassword) {
+    if (!file_)
+        return;
+    file_->OpenFile(FilePath(), mediumType_, readOnly_, exclusive_);
+    if (passwordChanged) {
+        if (accessGranted_) {
+            password_ = newPassword;
+            passwordGiven_ = true;
+        } else {
+            password_.clear();
+            passwordGiven_ = false;
+        }
+    }
+    accessGranted_ = !file_->Options().Encrypted || (accessGranted_ && file_->VerifyPassword(password_));
+    for (const auto& t : tables_)
+        t->RefreshTable();
+    const std::vector<TTomeDBDataSet*> dataSets = dataSets_;
+    for (TTomeDBDataSet* ds : dataSets)
+        ds->FileRebuilt();
+}
+
+void TTomeDatabase::FlushCache() {
+    if (file_)
+        file_->Flush();
+    lastFlush_ = std::chrono::steady_clock::now();
+}
+
+void TTomeDatabase::FlushIfDue() {
+    if (!autoFlush_ || !file_)
+        return;
+    if (std::chrono::steady_clock::now() - lastFlush_ >= std::chrono::milliseconds(autoFlushInterval_))
+        FlushCache();
+}
+
+bool TTomeDatabase::Encrypted() const {
+    return FileIO().Options().Encrypted;
+}
+std::string TTomeDatabase::EncryptionAlgorithm() const {
+    return FileIO().Options().EncryptionAlgorithm;
+}
+bool TTomeDatabase::BlobCompression() const {
+    return FileIO().Options().BlobCompression;
+}
+std::string TTomeDatabase::CompressionAlgorithm() const {
+    return FileIO().Options().CompressionAlgorithm;
+}
+uint8_t TTomeDatabase::CompressionLevel() const {
+    return FileIO().Options().CompressionLevel;
+}
+
+std::vector<TTomeDatabase*> TTomeDatabase::ConnectedOn(const std::string& path, TTomeMediumType medium) {
+    std::lock_guard<std::mutex> g(registryMutex());
+    std::vector<TTomeDatabase*> found;
+    for (TTomeDatabase* db : registry()) {
+        if (db->mediumType_ != medium)
+            continue;
+        const std::string other = db->file_ ? db->file_->FileName() : db->FilePath();
+        if (medium == mtMemory ? SameName(other, path) : sameFile(other, path))
+            found.push_back(db);
+    }
+    return found;
+}
+
+}  // namespace tome

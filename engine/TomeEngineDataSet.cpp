@@ -1,0 +1,410 @@
+// Opening and closing, navigation, record buffers, field data, editing and bookmarks.
+#include "engine/TomeEngineDataSet.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/TomeBytes.h"
+#include "engine/TomeCollation.h"
+#include "engine/TomeDatabase.h"
+#include "engine/TomeFieldCodec.h"
+#include "engine/TomeFieldTypes.h"
+#include "platform/dataset/DataSetMessages.h"
+#include "platform/dataset/DateTime.h"
+#include "platform/dataset/FieldTypeInfo.h"
+
+namespace tome {
+
+using dataset::DatabaseError;
+using dataset::TGetResult;
+
+TTomeEngineDataSet::TTomeEngineDataSet(const void* owner) : TTomeDBDataSet(owner) {}
+
+TTomeEngineDataSet::~TTomeEngineDataSet() {
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+// --- open and close
+
+void TTomeEngineDataSet::InternalOpen() {
+    TTomeDatabase& db = OpenDatabase();
+    try {
+        storage_ = &OpenStorage(db);
+        storageOpen_ = true;
+        buildDefinitions();
+        ChooseOrder();
+        CreateFields();
+        if (!Filter().empty())
+            parseFilter(Filter());
+        RebuildList();
+    } catch (...) {
+        InternalClose();
+        throw;
+    }
+}
+
+void TTomeEngineDataSet::InternalClose() {
+    if (storage_ && storageOpen_)
+        storage_->CloseTable();
+    storage_ = nullptr;
+    storageOpen_ = false;
+    list_.clear();
+    cursor_ = -1;
+    current_ = {};
+    edit_ = {};
+    filterRow_ = {};
+    filterTree_.reset();
+    CloseDatabase();
+}
+
+void TTomeEngineDataSet::buildDefinitions() {
+    FieldDefs().Clear();
+    for (const TTomeFieldDef& f : storage_->FieldDefs()) {
+        const auto type = static_cast<dataset::TFieldType>(f.Type);
+        FieldDefs().Add(f.Name, type, dataset::IsStringType(type) ? f.Size : 0, false);
+    }
+    IndexDefs().Clear();
+    for (const TTomeIndexDef& x : storage_->IndexDefs()) {
+        std::string fields;
+        for (size_t k = 0; k < x.FieldNumbers.size(); ++k) {
+            if (k)
+                fields += ",";
+            fields += storage_->FieldDefs()[x.FieldNumbers[k]].Name;
+        }
+        // The option bits of the file and of the framework are the same.
+        IndexDefs().Add(x.Name, fields, x.Options & 0x0F);
+    }
+}
+
+TOrderList TTomeEngineDataSet::BaseList() const {
+    return storage_->OrderList(currentIndex_);
+}
+
+void TTomeEngineDataSet::RebuildList() {
+    TOrderList rows = BaseList();
+    if (Filtered())
+        applyFilter(rows);
+    list_ = std::move(rows);
+    cursor_ = -1;
+}
+
+void TTomeEngineDataSet::FileRebuilt() {
+    // Slots are renumbered by a rebuild: start again from the first row.
+    if (!Active())
+        return;
+    if (State() == dataset::dsEdit || State() == dataset::dsInsert)
+        Cancel();
+    RebuildList();
+    First();
+}
+
+// --- navigation
+
+void TTomeEngineDataSet::InternalFirst() {
+    cursor_ = -1;
+}
+
+void TTomeEngineDataSet::InternalLast() {
+    cursor_ = static_cast<int>(list_.size());
+}
+
+bool TTomeEngineDataSet::loadCurrent(bool doCheck) {
+    try {
+        TTomeRow row = storage_->ReadRow(list_[static_cast<size_t>(cursor_)].Slot);
+        current_.Slot = row.Slot;
+        current_.Values = std::move(row.Values);
+        current_.Blobs = std::move(row.Blobs);
+        return true;
+    } catch (const dataset::EDatabaseError&) {
+        current_ = {};
+        if (doCheck)
+            throw;
+        return false;
+    }
+}
+
+TGetResult TTomeEngineDataSet::GetRecord(dataset::TGetMode mode, bool doCheck) {
+    const int count = static_cast<int>(list_.size());
+    switch (mode) {
+        case dataset::gmCurrent:
+            if (cursor_ < 0 || cursor_ >= count) {
+                if (doCheck && count > 0)
+                    DatabaseError("No records");
+                return dataset::grError;
+            }
+            return loadCurrent(doCheck) ? dataset::grOK : dataset::grError;
+        case dataset::gmNext: {
+            if (cursor_ + 1 >= count)
+                return dataset::grEOF;
+            const int old = cursor_;
+            ++cursor_;
+            if (loadCurrent(doCheck))
+                return dataset::grOK;
+            cursor_ = old;
+            return dataset::grError;
+        }
+        case dataset::gmPrior: {
+            if (count == 0 || cursor_ <= 0)
+                return dataset::grBOF;
+            const int old = cursor_;
+            cursor_ = std::min(cursor_, count) - 1;
+            if (loadCurrent(doCheck))
+                return dataset::grOK;
+            cursor_ = old;
+            return dataset::grError;
+        }
+    }
+    return dataset::grError;
+}
+
+int TTomeEngineDataSet::GetRecNo() const {
+    return std::max(cursor_, 0) + 1;
+}
+
+void TTomeEngineDataSet::InternalSetRecNo(int recNo) {
+    cursor_ = std::clamp(recNo - 1, 0, static_cast<int>(list_.size()) - 1);
+}
+
+int32_t TTomeEngineDataSet::CurrentSlot() const {
+    if (cursor_ < 0 || cursor_ >= static_cast<int>(list_.size()))
+        return -1;
+    return list_[static_cast<size_t>(cursor_)].Slot;
+}
+
+int TTomeEngineDataSet::positionOfSlot(int32_t slot) const {
+    for (size_t i = 0; i < list_.size(); ++i)
+        if (list_[i].Slot == slot)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// --- bookmarks
+
+dataset::TBookmark TTomeEngineDataSet::InternalGetBookmark() const {
+    dataset::TBookmark bookmark(4);
+    PutInt32(bookmark.data(), CurrentSlot());
+    return bookmark;
+}
+
+void TTomeEngineDataSet::InternalGotoBookmark(const dataset::TBookmark& bookmark) {
+    const int position = bookmark.size() == 4 ? positionOfSlot(GetInt32(bookmark.data())) : -1;
+    if (position < 0)
+        DatabaseError(dataset::msg::SBookmarkNotFound);
+    cursor_ = position;
+}
+
+// --- field data
+
+const TTomeEngineDataSet::TRecordBuffer* TTomeEngineDataSet::shownBuffer() const {
+    switch (State()) {
+        case dataset::dsEdit:
+        case dataset::dsInsert:
+            return &edit_;
+        case dataset::dsFilter:
+            if (filterSlot_ >= 0) {
+                if (filterRow_.Slot != filterSlot_) {
+                    TTomeRow row = storage_->ReadRow(filterSlot_);
+                    filterRow_ = {row.Slot, std::move(row.Values), std::move(row.Blobs)};
+                }
+                return &filterRow_;
+            }
+            return &current_;
+        default:
+            return &current_;
+    }
+}
+
+bool TTomeEngineDataSet::GetFieldData(const dataset::TField& field, void* buffer) const {
+    const TRecordBuffer* record = shownBuffer();
+    const size_t f = static_cast<size_t>(field.FieldNo() - 1);
+    const size_t size = static_cast<size_t>(field.DataSize());
+    std::memset(buffer, 0, size);
+    if (record && f < record->Values.size()) {
+        const std::string& v = record->Values[f];
+        std::memcpy(buffer, v.data(), std::min(size, v.size()));
+    }
+    // Fields are never null: every field of a row has a value of its type.
+    return true;
+}
+
+void TTomeEngineDataSet::SetFieldData(dataset::TField& field, const void* buffer) {
+    if (State() != dataset::dsEdit && State() != dataset::dsInsert)
+        DatabaseError(dataset::msg::SNotEditing);
+    // Clearing a field keeps its value: there is no null.
+    if (!buffer)
+        return;
+    const size_t f = static_cast<size_t>(field.FieldNo() - 1);
+    const TTomeFieldDef& d = storage_->FieldDefs().at(f);
+    std::string value(static_cast<const char*>(buffer), static_cast<size_t>(field.DataSize()));
+    NormalizeSlot(d.Type, d.Size, value);
+    edit_.Values.at(f) = std::move(value);
+}
+
+std::unique_ptr<dataset::TStream> TTomeEngineDataSet::InternalCreateBlobStream(
+    dataset::TField& field, dataset::TBlobStreamMode mode) {
+    const size_t f = static_cast<size_t>(field.FieldNo() - 1);
+    const TRecordBuffer* record = shownBuffer();
+    if (!IsBlobType(storage_->FieldDefs().at(f).Type))
+        DatabaseError("General error");
+    std::string value;
+    if (mode != dataset::bmWrite && record && f < record->Blobs.size() && record->Blobs[f])
+        value = record->Blobs[f]->Value();
+    if (mode == dataset::bmRead)
+        return std::make_unique<dataset::TBlobMemoryStream>(dataset::bmRead, std::move(value), nullptr);
+    dataset::TField* target = &field;
+    return std::make_unique<dataset::TBlobMemoryStream>(
+        mode, std::move(value), [this, target, f](const std::string& content) {
+            if (State() != dataset::dsEdit && State() != dataset::dsInsert)
+                DatabaseError(dataset::msg::SNotEditing);
+            // A fresh stream: the shown row keeps its own.
+            auto blob = std::make_shared<TOptimBlobStream>(nullptr, 0, false);
+            blob->SetValue(content);
+            edit_.Blobs.at(f) = std::move(blob);
+            BlobWritten(*target);
+        });
+}
+
+// --- editing
+
+bool TTomeEngineDataSet::GetCanModify() const {
+    if (DataSetReadOnly() || !storage_)
+        return false;
+    TTomeDatabase* db = Database();
+    if (!db || db->ReadOnly() || !db->Connected())
+        return false;
+    return !db->FileIO().OpenedReadOnly() && !db->FileIO().FileReadOnly();
+}
+
+TTomeEngineDataSet::TRecordBuffer TTomeEngineDataSet::newRowBuffer() const {
+    TRecordBuffer b;
+    const auto& fields = storage_->FieldDefs();
+    b.Values.resize(fields.size());
+    b.Blobs.resize(fields.size());
+    const dataset::TTimeStamp now = dataset::DateTimeToTimeStamp(dataset::Now());
+    for (size_t f = 0; f < fields.size(); ++f) {
+        const TTomeFieldDef& d = fields[f];
+        if (IsBlobType(d.Type)) {
+            b.Blobs[f] = std::make_shared<TOptimBlobStream>(nullptr, 0, false);
+            b.Blobs[f]->SetValue({});
+            continue;
+        }
+        std::string& v = b.Values[f];
+        switch (d.Type) {
+            case dataset::ftDate:
+                v = SlotOfInt32(now.Date);
+                break;
+            case dataset::ftTime:
+                v = SlotOfInt32(now.Time);
+                break;
+            case dataset::ftDateTime:  // 30 December 1899 00:00:00
+                v = SlotOfDouble(double(dataset::DateDelta) * dataset::MSecsPerDay);
+                break;
+            default:
+                v.clear();
+                NormalizeSlot(d.Type, d.Size, v);
+        }
+    }
+    return b;
+}
+
+void TTomeEngineDataSet::InternalInsert(bool) {
+    edit_ = newRowBuffer();
+}
+
+void TTomeEngineDataSet::InternalEdit() {
+    if (CurrentSlot() < 0)
+        DatabaseError(dataset::msg::SDataSetEmpty);
+    loadCurrent(true);
+    edit_ = current_;
+}
+
+void TTomeEngineDataSet::InternalCancel() {
+    edit_ = {};
+}
+
+TTomeRowValues TTomeEngineDataSet::rowValues(const TRecordBuffer& buffer) const {
+    const auto& fields = storage_->FieldDefs();
+    TTomeRowValues values(fields.size());
+    for (size_t f = 0; f < fields.size(); ++f) {
+        if (IsBlobType(fields[f].Type))
+            values[f].Data = buffer.Blobs[f] ? buffer.Blobs[f]->Value() : std::string();
+        else
+            values[f].Data = buffer.Values[f];
+    }
+    return values;
+}
+
+void TTomeEngineDataSet::InternalPost() {
+    TTomeRowValues values = rowValues(edit_);
+    const bool appending = State() == dataset::dsInsert;
+    int32_t slot;
+    if (appending) {
+        slot = storage_->AppendRow(values);
+    } else {
+        slot = edit_.Slot;
+        storage_->UpdateRow(slot, values);
+    }
+    edit_ = {};
+    placePostedRow(slot, values, appending);
+    if (TTomeDatabase* db = Database())
+        db->FlushIfDue();
+}
+
+int TTomeEngineDataSet::KeyPosition(const TOrderList& list, const TTomeRowValues& values) const {
+    int position;
+    switch (storage_->FindKeyPosition(values, list, currentIndex_, false, 0, position)) {
+        case ksEqual:
+        case ksGreater:
+            return position + 1;
+        case ksSmaller:
+            return position;
+        default:
+            return 0;
+    }
+}
+
+// A posted row takes its place in the shown list: at its key position when the rows follow
+// an index, at the end (new rows) or where it was (edits) in natural order.
+void TTomeEngineDataSet::placePostedRow(int32_t slot, const TTomeRowValues& values, bool appended) {
+    const int old = positionOfSlot(slot);
+    if (old >= 0)
+        list_.erase(list_.begin() + old);
+    const TOrderItem item{storage_->RecordTab().at(static_cast<size_t>(slot)).DataOffset, slot};
+    int position;
+    if (currentIndex_ >= 0)
+        position = KeyPosition(list_, values);
+    else
+        position = appended || old < 0 ? static_cast<int>(list_.size()) : old;  // natural order
+    list_.insert(list_.begin() + position, item);
+    cursor_ = position;
+}
+
+void TTomeEngineDataSet::InternalDelete() {
+    const int32_t slot = CurrentSlot();
+    if (slot < 0)
+        DatabaseError(dataset::msg::SDataSetEmpty);
+    storage_->DeleteRow(slot);
+    list_.erase(list_.begin() + cursor_);
+    cursor_ = std::min(cursor_, static_cast<int>(list_.size()) - 1);
+    if (TTomeDatabase* db = Database())
+        db->FlushIfDue();
+}
+
+void TTomeEngineDataSet::InternalRefresh() {
+    const int32_t slot = CurrentSlot();
+    const int old = cursor_;
+    storage_->RefreshTable();
+    RebuildList();
+    cursor_ = positionOfSlot(slot);
+    if (cursor_ < 0)
+        cursor_ = std::min(old, static_cast<int>(list_.size()) - 1);
+}
+
+int TTomeEngineDataSet::CompareText(std::string_view a, std::string_view b, bool caseInsensitive) const {
+    return tome::CompareText(a, b, caseInsensitive);
+}
+
+}  // namespace tome

@@ -1,0 +1,228 @@
+#include "engine/TomeRebuild.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/TomeDatabase.h"
+#include "engine/TomeFieldTypes.h"
+#include "engine/TomeFileIO.h"
+#include "engine/TomeMemoryStream.h"
+#include "engine/TomeTableIO.h"
+#include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/FieldType.h"
+
+namespace tome {
+
+using dataset::DatabaseError;
+using dataset::DatabaseErrorFmt;
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void syncPath(const std::string& path, bool directory) {
+    const int fd = open(path.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0)
+        DatabaseErrorFmt("Cannot open file %s", path);
+    const int rc = fsync(fd);
+    close(fd);
+    if (rc != 0)
+        DatabaseErrorFmt("Cannot write file %s", path);
+}
+
+// A unique file beside the database, named "TDB..."; removed again unless kept.
+class TTempFile {
+  public:
+    explicit TTempFile(const std::string& besides) {
+        std::string tmpl = folderOf(besides) + "/TDBXXXXXX";
+        const int fd = mkstemp(tmpl.data());
+        if (fd < 0)
+            DatabaseErrorFmt("Cannot create file %s", tmpl);
+        close(fd);
+        path_ = tmpl;
+        struct stat st;
+        if (stat(besides.c_str(), &st) == 0)
+            chmod(path_.c_str(), st.st_mode & 07777);  // the new file keeps the old one's access
+    }
+    ~TTempFile() {
+        if (!kept_)
+            unlink(path_.c_str());
+    }
+    const std::string& Path() const { return path_; }
+    void Keep() { kept_ = true; }
+
+  private:
+    std::string path_;
+    bool kept_ = false;
+};
+
+bool createFile(const std::string& name, const TTomeRebuildSettings& s, TTomeMediumType medium) {
+    return TTomeFileIO::CreateDatabaseFile(name, s.BlobCompression, s.CompressionLevel,
+                                           s.CompressionAlgorithm, s.Encrypted, s.EncryptionAlgorithm,
+                                           s.NewPassword, s.VerifyBlobWrites, medium);
+}
+
+void openTarget(TTomeFileIO& target, const std::string& name, TTomeMediumType medium,
+                const TTomeRebuildSettings& s) {
+    target.OpenFile(name, medium, false, medium == mtDisk);
+    if (!target.VerifyPassword(s.NewPassword))
+        DatabaseError("Access denied");
+}
+
+void copyStructure(TTomeFileIO& source, TTomeFileIO& target, const std::string& name) {
+    TTomeTableIO table(source, name);
+    table.OpenTable();
+    std::vector<TTomeFieldDefInput> fields;
+    for (const TTomeFieldDef& f : table.FieldDefs())
+        fields.push_back({f.Name, f.Type, f.Size, 0});
+    if (!target.CreateTable(name, fields))
+        DatabaseErrorFmt("Cannot create table '%s'", name);
+    for (const TTomeIndexDef& x : table.IndexDefs()) {
+        // The AutoInc field's own index comes with the table.
+        if (x.FieldNumbers.empty() || table.FieldDefs()[x.FieldNumbers[0]].Type == dataset::ftAutoInc)
+            continue;
+        std::vector<std::string> keys;
+        for (int f : x.FieldNumbers)
+            keys.push_back(table.FieldDefs()[f].Name);
+        if (!target.CreateIndex(name, x.Name, keys, x.Options))
+            DatabaseErrorFmt("Cannot create index '%s'", x.Name);
+    }
+    table.CloseTable();
+}
+
+// Live rows in the order the table presents them: its primary index, else slot order.
+void copyRows(TTomeFileIO& source, TTomeFileIO& target, const std::string& name,
+              const TTomeRebuild::TProgress& progress) {
+    TTomeTableIO from(source, name), to(target, name);
+    from.OpenTable();
+    to.OpenTable();
+    const TOrderList order = from.OrderList(from.PrimaryIndex());
+    const auto& fields = from.FieldDefs();
+    TTomeRowValues values(fields.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (progress)
+            progress(static_cast<int>(std::lround(double(i + 1) / double(order.size()) * 100)));
+        TTomeRow row = from.ReadRow(order[i].Slot);
+        for (size_t f = 0; f < fields.size(); ++f) {
+            values[f].Supplied = true;
+            values[f].Data = IsBlobType(fields[f].Type) ? row.Blobs[f]->Value() : std::move(row.Values[f]);
+        }
+        to.AppendRow(values);
+    }
+    to.CloseTable();
+    from.CloseTable();
+}
+
+void rebuildDisk(const std::string& path, const TTomeRebuildSettings& s,
+                 const TTomeRebuild::TProgress& progress) {
+    // Held exclusively for the whole rebuild: nobody else can write into the old file
+    // while it is copied, nor open it until the new one is in place.
+    TTomeFileIO source;
+    try {
+        source.OpenFile(path, mtDisk, false, true);
+    } catch (const dataset::EDatabaseError&) {
+        DatabaseErrorFmt("Cannot rebuild database file %s: another process has it open", path);
+    }
+    if (!source.VerifyPassword(s.OldPassword))
+        DatabaseError("Access denied");
+    TTempFile temp(path);
+    if (!createFile(temp.Path(), s, mtDisk))
+        DatabaseErrorFmt("Cannot create file %s", temp.Path());
+    {
+        TTomeFileIO target;
+        openTarget(target, temp.Path(), mtDisk, s);
+        TTomeRebuild::CopyDatabase(source, target, s, progress);
+        target.CloseFile();
+    }
+    syncPath(temp.Path(), false);
+    if (rename(temp.Path().c_str(), path.c_str()) != 0)
+        DatabaseErrorFmt("Cannot replace database file %s: %s", {path, std::strerror(errno)});
+    temp.Keep();
+    syncPath(folderOf(path), true);
+    source.CloseFile();
+}
+
+void rebuildMemory(const std::string& name, const TTomeRebuildSettings& s,
+                   const TTomeRebuild::TProgress& progress) {
+    std::shared_ptr<TTomeMemoryStream> original = FindMemoryStream(name);
+    if (!original)
+        DatabaseErrorFmt("Cannot open file %s", name);
+    TTomeFileIO source;
+    source.OpenFile(name, mtMemory, false, false);
+    if (!source.VerifyPassword(s.OldPassword))
+        DatabaseError("Access denied");
+    auto fresh = std::make_shared<TTomeMemoryStream>();
+    const std::string tempName = RegisterMemoryStream(fresh);
+    try {
+        if (!createFile(tempName, s, mtMemory))
+            DatabaseErrorFmt("Cannot create file %s", tempName);
+        TTomeFileIO target;
+        openTarget(target, tempName, mtMemory, s);
+        TTomeRebuild::CopyDatabase(source, target, s, progress);
+        target.CloseFile();
+    } catch (...) {
+        UnregisterMemoryStream(tempName);
+        throw;
+    }
+    UnregisterMemoryStream(tempName);
+    source.CloseFile();
+    original->Data() = std::move(fresh->Data());
+}
+
+}  // namespace
+
+void TTomeRebuild::CopyDatabase(TTomeFileIO& source, TTomeFileIO& target, const TTomeRebuildSettings& s,
+                                const TProgress& progress) {
+    std::string comments;
+    if (!source.GetComments(s.OldPassword, comments) || !target.SetComments(s.NewPassword, comments))
+        DatabaseError("Cannot copy the comments of the database");
+    std::vector<uint8_t> userData(kUserDataSize);
+    if (!source.GetUserData(userData.data()) || !target.SetUserData(userData.data(), userData.size()))
+        DatabaseError("Cannot copy the user data of the database");
+    const std::vector<std::string> tables = source.GetTableNames();
+    for (const std::string& name : tables)
+        copyStructure(source, target, name);
+    for (const std::string& name : tables)
+        copyRows(source, target, name, progress);
+}
+
+void TTomeRebuild::Run(TTomeDatabase& db, const TTomeRebuildSettings& settings) {
+    db.CheckModifiable();
+    const std::string path = db.FileIO().FileName();
+    const TTomeMediumType medium = db.FileIO().MediumType();
+    const bool passwordChanged =
+        settings.NewPassword != settings.OldPassword || settings.Encrypted != db.Encrypted();
+    const std::vector<TTomeDatabase*> users = TTomeDatabase::ConnectedOn(path, medium);
+    for (TTomeDatabase* user : users)
+        user->suspendFile();
+    auto progress = [&db](int percent) {
+        if (db.OnOperationProgress)
+            db.OnOperationProgress(db, percent);
+    };
+    try {
+        if (medium == mtDisk)
+            rebuildDisk(path, settings, progress);
+        else
+            rebuildMemory(path, settings, progress);
+    } catch (...) {
+        for (TTomeDatabase* user : users)
+            user->resumeFile(false, {});
+        throw;
+    }
+    for (TTomeDatabase* user : users)
+        user->resumeFile(passwordChanged, settings.NewPassword);
+}
+
+}  // namespace tome
