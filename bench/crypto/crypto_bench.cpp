@@ -120,8 +120,8 @@ std::string SizeName(size_t size) {
     return size >= (1 << 20) ? std::to_string(size >> 20) + "MiB" : std::to_string(size >> 10) + "KiB";
 }
 
-// Keeps the best throughput of every benchmark (best repetition, or the median when only
-// aggregates are reported) for the closing table.
+// Keeps the best throughput seen for every benchmark over its repetitions (a shared machine
+// only ever slows a run down) for the closing table.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
