@@ -56,6 +56,9 @@ bool sameFile(const std::string& a, const std::string& b) {
 }  // namespace
 
 TTomeDatabase::TTomeDatabase(const void* owner) : owner_(owner) {
+    std::lock_guard<std::recursive_mutex> g(Sessions().Lock());
+    session_ = &DefaultSession();  // a new database belongs to the "Default" session
+    session_->AddDatabase(this);
     if (owner_)
         Sessions().AddClient(this);
 }

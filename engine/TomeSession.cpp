@@ -190,9 +190,8 @@ TTomeDatabase& TTomeSession::OpenDatabase(const std::string& name, TTomeMediumTy
     if (!db) {
         db = new TTomeDatabase();
         db->MarkCreatedBySession();
-        db->SetSessionLink(this);
-        AddDatabase(db);
         try {
+            db->SetSessionName(sessionName_);
             db->SetMediumType(medium);
             db->SetDatabaseName(name);
             db->SetKeepConnection(keepConnections_);

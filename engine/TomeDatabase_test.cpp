@@ -1,0 +1,224 @@
+#include "engine/TomeDatabase.h"
+
+#include <sys/stat.h>
+
+#include "engine/TomeComponentTestFixture.h"
+#include "engine/TomeSession.h"
+
+using namespace tome;
+using namespace tome::test;
+using namespace dataset;
+
+namespace {
+
+class TomeDatabaseTest : public ComponentTest {};
+
+}  // namespace
+
+TEST_F(TomeDatabaseTest, IdentityAndOpenModeChangeOnlyWhileDisconnected) {
+    const std::string p = makeNotes();
+    TTomeDatabase db;
+    EXPECT_EQ(errorOf([&] { db.Open(); }), "Database name missing");
+    EXPECT_EQ(errorOf([&] { db.Encrypted(); }), "Cannot perform this operation on a closed database");
+    db.SetDatabaseName("ident");
+    db.SetFileName(p);
+    int events = 0;
+    db.BeforeConnect = db.AfterConnect = db.BeforeDisconnect =
+        db.AfterDisconnect = [&](TTomeDatabase&) { ++events; };
+    db.Open();
+    EXPECT_EQ(db.GetTableNames(), (std::vector<std::string>{"notes"}));
+    const std::string msg = "Cannot perform this operation on an open database";
+    EXPECT_EQ(errorOf([&] { db.SetFileName("x"); }), msg);
+    EXPECT_EQ(errorOf([&] { db.SetDatabaseName("y"); }), msg);
+    EXPECT_EQ(errorOf([&] { db.SetReadOnly(true); }), msg);
+    EXPECT_EQ(errorOf([&] { db.SetExclusive(true); }), msg);
+    EXPECT_EQ(errorOf([&] { db.SetMediumType(mtMemory); }), msg);
+    db.Close();
+    EXPECT_EQ(events, 4);
+    EXPECT_TRUE(db.GetTableNames().empty());
+}
+
+TEST_F(TomeDatabaseTest, GivenPasswordsAreCheckedAndThePromptAskedOtherwise) {
+    const std::string p = makeNotes("secret.tdb", "Blowfish", "pw");
+    {
+        TTomeDatabase db;
+        db.SetDatabaseName("given");
+        db.SetFileName(p);
+        db.SetDatabasePassword("wrong");
+        EXPECT_EQ(errorOf([&] { db.Open(); }), "Access denied");
+        EXPECT_FALSE(db.Connected());
+        db.SetDatabasePassword("pw");
+        db.Open();
+        EXPECT_TRUE(db.AccessGranted());
+        EXPECT_EQ(errorOf([&] { db.SetDatabasePassword("nope"); }), "Access denied");
+    }
+    // Cancel: the silent abort; a wrong answer: "Access denied"; no prompt with a given password.
+    scriptPrompt({}, true);
+    EXPECT_THROW(openTable(p), EAbort);
+    scriptPrompt({"bad"});
+    EXPECT_EQ(errorOf([&] { openTable(p); }), "Access denied");
+    EXPECT_EQ(promptedFile_, "secret.tdb");
+    scriptPrompt({"pw", "pw"});
+    {
+        auto t = openTable(p);
+        addNote(*t, 1, "x", "kept");
+        auto second = openTable(p);  // same database: access already granted
+        EXPECT_EQ(prompts_, 1);
+    }
+    // The database the session made was freed with its last table: asked again.
+    auto again = openTable(p);
+    EXPECT_EQ(prompts_, 2);
+    EXPECT_EQ(again->FieldByName("name")->AsString(), "kept");
+    again->Close();
+    scriptPrompt({});
+    TTomeTable given;
+    given.SetDatabaseName(p);
+    given.SetTableName("notes");
+    given.SetDatabasePassword("pw");
+    given.Open();
+    EXPECT_EQ(prompts_, 0);
+}
+
+TEST_F(TomeDatabaseTest, MaintenanceNeedsAWritableFile) {
+    const std::string p = makeNotes();
+    TTomeDatabase db;
+    db.SetDatabaseName("ro");
+    db.SetFileName(p);
+    db.SetReadOnly(true);
+    const std::string msg = "Cannot modify a read-only database";
+    EXPECT_EQ(errorOf([&] { db.Compact(); }), msg);
+    EXPECT_EQ(errorOf([&] { db.CreateTable("t2", {{"a", ftInteger, 0, 0}}); }), msg);
+    EXPECT_EQ(errorOf([&] { db.SetComments("c"); }), msg);
+    db.Close();
+    db.SetReadOnly(false);
+    db.SetComments("note");
+    EXPECT_EQ(db.GetComments(), "note");
+    const uint8_t data[3] = {1, 2, 3};
+    db.SetUserData(data, 3);
+    EXPECT_EQ(db.GetUserData()[2], 3);
+}
+
+TEST_F(TomeDatabaseTest, CompactDropsDeadDataAndRenumbersInPrimaryOrder) {
+    const std::string p = makeNotes();
+    {
+        auto t = openTable(p);
+        for (int i = 0; i < 50; ++i)
+            addNote(*t, 50 - i, "x", "row" + std::to_string(i), std::string(300, 'a' + i % 26));
+        t->First();
+        for (int i = 0; i < 10; ++i)
+            t->Delete();
+    }
+    TTomeDatabase db;
+    db.SetDatabaseName("compact");
+    db.SetFileName(p);
+    db.CreateTable("doomed", {{"a", ftBlob, 0, 0}});
+    {
+        auto d = openTable(p, "doomed");
+        d->Append();
+        d->FieldByName("a")->SetAsString(std::string(100000, 'z'));
+        d->Post();
+    }
+    db.FileIO().DeleteTable("doomed");
+    db.SetComments("kept comment");
+    // A table open on the file through another database object goes on working.
+    auto open = openTable(p, "notes", "by_pr");
+    const off_t before = std::filesystem::file_size(p);
+    std::vector<int> progress;
+    db.OnOperationProgress = [&](TTomeDatabase&, int pct) { progress.push_back(pct); };
+    ASSERT_TRUE(db.Compact());
+    EXPECT_LT(std::filesystem::file_size(p), static_cast<uintmax_t>(before) - 100000);
+    EXPECT_EQ(progress.back(), 100);
+    EXPECT_EQ(db.GetComments(), "kept comment");
+    EXPECT_EQ(db.GetTableNames(), (std::vector<std::string>{"notes"}));
+
+    EXPECT_EQ(open->RecordCount(), 40);
+    EXPECT_EQ(open->FieldByName("pr_id")->AsInteger(), 1);
+    addNote(*open, 100, "y", "after");
+    TTomeTableIO& io = *db.FindTableIO("notes");
+    io.OpenTable();
+    // Slots follow the former primary order (autoid 11..50), with no deleted slots.
+    EXPECT_EQ(io.Descriptor().SlotCount, 41);
+    EXPECT_EQ(io.OrderList(-1).size(), 41u);
+    io.CloseTable();
+    auto fresh = openTable(p);
+    EXPECT_EQ(fresh->FieldByName("autoid")->AsInteger(), 11);
+    EXPECT_EQ(fresh->FieldByName("body")->AsString(), std::string(300, 'a' + 10));
+    fresh->Last();
+    EXPECT_EQ(fresh->FieldByName("name")->AsString(), "after");
+    EXPECT_EQ(fresh->FieldByName("autoid")->AsInteger(), 51);
+}
+
+TEST_F(TomeDatabaseTest, ChangePasswordSwitchesEncryptionForEveryUserOfTheFile) {
+    const std::string p = makeNotes("pw.tdb", "Twofish", "old");
+    TTomeDatabase db;
+    db.SetDatabaseName("xy_db");
+    db.SetFileName(p);
+    db.SetDatabasePassword("old");
+    db.Open();
+    TTomeTable t;
+    t.SetDatabaseName(p);
+    t.SetTableName("notes");
+    t.SetDatabasePassword("old");
+    t.Open();
+    addNote(t, 1, "x", "secret row", "secret body");
+
+    ASSERT_TRUE(db.ChangePassword("new", true));
+    EXPECT_EQ(db.EncryptionAlgorithm(), "Twofish");
+    addNote(t, 2, "x", "written after");  // the open table writes with the new key
+    t.Close();
+    {
+        TTomeDatabase check;
+        check.SetDatabaseName("check_new");
+        check.SetFileName(p);
+        check.SetDatabasePassword("old");
+        EXPECT_EQ(errorOf([&] { check.Open(); }), "Access denied");
+        check.SetDatabasePassword("new");
+        check.Open();
+    }
+    scriptPrompt({"new"});
+    EXPECT_EQ(column(*openTable(p), "name"), (std::vector<std::string>{"secret row", "written after"}));
+
+    // Encryption off: no prompt any more.
+    ASSERT_TRUE(db.ChangePassword("", false));
+    scriptPrompt({});
+    auto plain = openTable(p);
+    EXPECT_EQ(plain->FieldByName("body")->AsString(), "secret body");
+    EXPECT_EQ(prompts_, 0);
+    EXPECT_FALSE(db.Encrypted());
+}
+
+TEST_F(TomeDatabaseTest, UnregisteredAlgorithmBecomesBlowfish) {
+    const std::string p = path("algo.tdb");
+    ASSERT_TRUE(TTomeFileIO::CreateDatabaseFile(p, false, 1, "ZLIB", false, "NoSuchCipher", "", false));
+    TTomeDatabase db;
+    db.SetDatabaseName("algo");
+    db.SetFileName(p);
+    ASSERT_TRUE(db.ChangePassword("pw", true));
+    EXPECT_EQ(db.EncryptionAlgorithm(), "Blowfish");
+    EXPECT_TRUE(db.Encrypted());
+}
+
+TEST_F(TomeDatabaseTest, RebuildIsRefusedWhileAnotherHandleHasTheFileOpen) {
+    const std::string p = makeNotes();
+    {
+        auto t = openTable(p);
+        addNote(*t, 1, "x", "stays");
+    }
+    const auto before = fileBytes(p);
+    TTomeFileIO stranger;  // a handle of its own, as another process would hold
+    stranger.OpenFile(p, mtDisk, false, false);
+    TTomeDatabase db;
+    db.SetDatabaseName("refuse");
+    db.SetFileName(p);
+    EXPECT_NE(errorOf([&] { db.Compact(); }).find("another process has it open"), std::string::npos);
+    EXPECT_EQ(fileBytes(p), before);
+    // The database goes on working on the untouched file.
+    EXPECT_EQ(db.GetTableNames(), (std::vector<std::string>{"notes"}));
+    stranger.CloseFile();
+    EXPECT_TRUE(db.Compact());
+    // No temporary file is left beside the database.
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir_))
+        files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
