@@ -13,6 +13,10 @@ int runDeleteTable(const CommandArgs& args);
 int runInsert(const CommandArgs& args);
 int runDump(const CommandArgs& args);
 int runComments(const CommandArgs& args);
+int runLocate(const CommandArgs& args);
+int runCompact(const CommandArgs& args);
+int runPasswd(const CommandArgs& args);
+int runCheck(const CommandArgs& args);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> list = {
@@ -41,6 +45,16 @@ const std::vector<Command>& commands() {
          "print the rows of a table as JSON lines", runDump},
         {"comments", "tome comments FILE [--password PW] [--set TEXT]", "print or replace the comment text",
          runComments},
+        {"locate",
+         "tome locate FILE TABLE FIELD[;FIELD...] VALUE[;VALUE...] [--case-insensitive] [--partial] "
+         "[--index NAME] [--password PW]",
+         "print the first row whose fields hold the values (JSON line); exit 1 when there is none", runLocate},
+        {"compact", "tome compact FILE [--password PW]", "rewrite a file without deleted rows and dead space",
+         runCompact},
+        {"passwd", "tome passwd FILE (--new PW | --decrypt) [--password OLD]",
+         "rewrite a file under a new password, or without encryption", runPasswd},
+        {"check", "tome check FILE [--password PW]",
+         "check the structure of a file; prints ok, or one line per problem (exit 1)", runCheck},
     };
     return list;
 }
