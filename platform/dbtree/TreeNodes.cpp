@@ -73,23 +73,24 @@ void TTreeNodes::build(const std::vector<Record>& records) {
     }
     // Nodes on a cycle of parent links are unreachable from the root: walk up from each
     // node (marking what was seen) and cut the cycle at the node where it closes.
-    std::unordered_map<const TTreeNode*, int> state;  // 1 on the current path, 2 settled
+    // Marks: 0 not seen, 1 on the current path, 2 settled.
+    std::vector<TTreeNode*> path;
     for (TTreeNode* start : order) {
-        std::vector<TTreeNode*> path;
+        path.clear();
         TTreeNode* node = start;
-        while (node != &root_ && state[node] == 0) {
-            state[node] = 1;
+        while (node != &root_ && node->mark == 0) {
+            node->mark = 1;
             path.push_back(node);
             node = node->parent;
         }
-        if (node != &root_ && state[node] == 1) {
+        if (node != &root_ && node->mark == 1) {
             auto& siblings = node->parent->children;
             siblings.erase(std::find(siblings.begin(), siblings.end(), node));
             node->parent = &root_;
             root_.children.push_back(node);
         }
         for (TTreeNode* n : path)
-            state[n] = 2;
+            n->mark = 2;
     }
     sortChildren(&root_);
     for (TTreeNode* node : order)

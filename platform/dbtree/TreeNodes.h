@@ -21,7 +21,8 @@ struct TTreeNode {
     QCollatorSortKey sortKey;
     TTreeNode* parent = nullptr;  // the invisible root for top-level nodes
     std::vector<TTreeNode*> children;
-    int row = 0;  // position among the parent's children
+    int row = 0;   // position among the parent's children
+    int mark = 0;  // used while building
 
     TTreeNode(int64_t k, int64_t p, QString t, QCollatorSortKey s)
         : key(k), parentKey(p), text(std::move(t)), sortKey(std::move(s)) {}
