@@ -55,7 +55,8 @@ TEST_F(TomeTest, InterruptedAppendsLeaveNoBrokenRow) {
     {
         TTomeFileIO f;
         f.OpenFile(base, mtDisk, false, false);
-        ASSERT_TRUE(f.CreateTable("t", {{"id", ftAutoInc, 0, 0}, {"name", ftString, 10, 0}, {"b", ftBlob, 0, 0}}));
+        ASSERT_TRUE(
+            f.CreateTable("t", {{"id", ftAutoInc, 0, 0}, {"name", ftString, 10, 0}, {"b", ftBlob, 0, 0}}));
         ASSERT_TRUE(f.CreateIndex("t", "name", {"name"}, 0));
     }
     // Appending row 0 (new chunks) and row 2 (existing chunks), cut at every write.
@@ -99,7 +100,8 @@ TEST_F(TomeTest, DamagedFilesFailWithDatabaseErrors) {
     {
         TTomeFileIO f;
         f.OpenFile(base, mtDisk, false, false);
-        ASSERT_TRUE(f.CreateTable("t", {{"id", ftAutoInc, 0, 0}, {"name", ftString, 10, 0}, {"b", ftBlob, 0, 0}}));
+        ASSERT_TRUE(
+            f.CreateTable("t", {{"id", ftAutoInc, 0, 0}, {"name", ftString, 10, 0}, {"b", ftBlob, 0, 0}}));
         TTomeTableIO t(f, "t");
         t.OpenTable();
         for (int i = 0; i < 3; ++i) {
@@ -157,7 +159,7 @@ TEST_F(TomeTest, DamagedFilesFailWithDatabaseErrors) {
     // A row whose area or blob points outside the file fails alone.
     const std::string p = path("row.tdb");
     std::filesystem::copy_file(base, p, std::filesystem::copy_options::overwrite_existing);
-    patchFile(p, size_t(tab) + 4 + 5, le32(1 << 30));  // slot 1's DataOffset
+    patchFile(p, size_t(tab) + 4 + 5, le32(1 << 30));        // slot 1's DataOffset
     patchFile(p, size_t(area) + 4 + 11 + 4, le32(1 << 30));  // nothing there any more: harmless
     TTomeFileIO f;
     f.OpenFile(p, mtDisk, false, false);

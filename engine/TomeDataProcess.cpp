@@ -12,6 +12,8 @@ int ProgressPercent(size_t done, size_t total) {
     return static_cast<int>(std::lround(static_cast<double>(done) / static_cast<double>(total) * 100.0));
 }
 
-void NoAlgorithmError() { dataset::DatabaseError("General error"); }
+void NoAlgorithmError() {
+    dataset::DatabaseError("General error");
+}
 
 }  // namespace tome

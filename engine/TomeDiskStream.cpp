@@ -68,9 +68,13 @@ bool TTomeDiskStream::lockRange(int64_t start, short type) {
     return fcntl(fd_, F_OFD_SETLK, &fl) == 0;
 }
 
-bool TTomeDiskStream::TryLock() { return lockRange(1, writableFd_ ? F_WRLCK : F_RDLCK); }
+bool TTomeDiskStream::TryLock() {
+    return lockRange(1, writableFd_ ? F_WRLCK : F_RDLCK);
+}
 
-void TTomeDiskStream::Unlock() { lockRange(1, F_UNLCK); }
+void TTomeDiskStream::Unlock() {
+    lockRange(1, F_UNLCK);
+}
 
 void TTomeDiskStream::remap(int64_t fileSize) {
     if (map_)

@@ -122,9 +122,13 @@ void TEncryptMgr::SetAlgoName(const std::string& name) {
     }
 }
 
-void TEncryptMgr::SetMode(uint8_t mode) { algo().SetMode(mode); }
+void TEncryptMgr::SetMode(uint8_t mode) {
+    algo().SetMode(mode);
+}
 
-void TEncryptMgr::SetPassword(const std::string& password) { algo().SetPassword(password); }
+void TEncryptMgr::SetPassword(const std::string& password) {
+    algo().SetPassword(password);
+}
 
 namespace {
 // Every operation starts from the initial vector: rewind after it, also when it fails.

@@ -18,7 +18,8 @@ struct TFaultPlan {
 
 class TTomeFaultStream : public TTomeStream {
   public:
-    TTomeFaultStream(std::shared_ptr<TTomeStream> inner, std::shared_ptr<TFaultPlan> plan, std::shared_ptr<int> writes)
+    TTomeFaultStream(std::shared_ptr<TTomeStream> inner, std::shared_ptr<TFaultPlan> plan,
+                     std::shared_ptr<int> writes)
         : inner_(std::move(inner)), plan_(std::move(plan)), writes_(std::move(writes)) {}
 
     void Read(int64_t offset, void* buffer, size_t length) override { inner_->Read(offset, buffer, length); }

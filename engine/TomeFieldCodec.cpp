@@ -14,7 +14,9 @@ namespace tome {
 using namespace dataset;
 
 namespace {
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 int daysInMonth(int y, int m) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && isLeap(y) ? 29 : days[m - 1];
@@ -51,7 +53,8 @@ std::string_view upToNul(std::string_view s) {
 }  // namespace
 
 bool IsValidDate(int year, int month, int day) {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= daysInMonth(year, month);
 }
 
 int32_t DayNumber(int year, int month, int day) {
@@ -103,7 +106,9 @@ std::string SlotOfDouble(double v) {
     PutDouble(s.data(), v);
     return s;
 }
-std::string SlotOfBoolean(bool v) { return SlotOfInt16(v ? 1 : 0); }
+std::string SlotOfBoolean(bool v) {
+    return SlotOfInt16(v ? 1 : 0);
+}
 
 std::string SlotOfText(std::string_view text, int32_t size) {
     std::string s(static_cast<size_t>(size) + 1, '\0');
@@ -138,9 +143,13 @@ int64_t SlotInteger(int type, std::string_view s) {
     }
 }
 
-double SlotDouble(std::string_view s) { return s.size() >= 8 ? GetDouble(s.data()) : 0.0; }
+double SlotDouble(std::string_view s) {
+    return s.size() >= 8 ? GetDouble(s.data()) : 0.0;
+}
 
-std::string SlotText(std::string_view s) { return std::string(upToNul(s)); }
+std::string SlotText(std::string_view s) {
+    return std::string(upToNul(s));
+}
 
 int CompareFieldValues(int type, std::string_view sought, std::string_view stored, bool caseInsensitive,
                        bool partial) {

@@ -23,7 +23,9 @@ using dataset::DatabaseErrorFmt;
 
 TTomeFileIO::TTomeFileIO() : compressMgr_(&events_), encryptMgr_(&events_) {}
 
-TTomeFileIO::~TTomeFileIO() { CloseFile(); }
+TTomeFileIO::~TTomeFileIO() {
+    CloseFile();
+}
 
 bool TTomeFileIO::CreateDatabaseFile(const std::string& fileName, bool blobCompression,
                                      uint8_t compressionLevel, const std::string& compressionAlgo,
@@ -81,7 +83,8 @@ void TTomeFileIO::checkHeader(const uint8_t* sig, const std::string& name) {
         DatabaseError("Version of database file is too High");
 }
 
-void TTomeFileIO::OpenFile(const std::string& fileName, TTomeMediumType medium, bool readOnly, bool exclusive) {
+void TTomeFileIO::OpenFile(const std::string& fileName, TTomeMediumType medium, bool readOnly,
+                           bool exclusive) {
     if (IsOpen())
         return;
     uint8_t sig[kSignatureSize] = {};

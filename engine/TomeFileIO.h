@@ -35,10 +35,11 @@ class TTomeFileIO {
 
     // Writes a new database file (for mtMemory into the registered stream of the name).
     // False on any failure; raises nothing.
-    static bool CreateDatabaseFile(const std::string& fileName, bool blobCompression, uint8_t compressionLevel,
-                                   const std::string& compressionAlgo, bool encrypted,
-                                   const std::string& encryptionAlgo, const std::string& password,
-                                   bool verifyBlobWrites, TTomeMediumType medium = mtDisk);
+    static bool CreateDatabaseFile(const std::string& fileName, bool blobCompression,
+                                   uint8_t compressionLevel, const std::string& compressionAlgo,
+                                   bool encrypted, const std::string& encryptionAlgo,
+                                   const std::string& password, bool verifyBlobWrites,
+                                   TTomeMediumType medium = mtDisk);
 
     void OpenFile(const std::string& fileName, TTomeMediumType medium, bool readOnly, bool exclusive);
     void CloseFile();

@@ -70,8 +70,8 @@ bool TTomeFileIO::CreateTable(const std::string& tableName, const std::vector<TT
 
         d.TableName = StoredName(tableName);
         for (const TTomeFieldDefInput& f : fields)
-            d.Fields.push_back({StoredName(f.Name), static_cast<uint8_t>(f.Type), KeepsSize(f.Type) ? f.Size : 0,
-                                f.Processing});
+            d.Fields.push_back({StoredName(f.Name), static_cast<uint8_t>(f.Type),
+                                KeepsSize(f.Type) ? f.Size : 0, f.Processing});
         // The descriptor goes in before the directory names it, so that an interrupted
         // creation never leaves an entry pointing at nothing.
         const int32_t offset = EndOfFile();

@@ -17,7 +17,9 @@ using tome::test::TomeTest;
 
 namespace {
 
-std::vector<TTomeFieldDefInput> oneField(const std::string& name = "f") { return {{name, ftInteger, 0, 0}}; }
+std::vector<TTomeFieldDefInput> oneField(const std::string& name = "f") {
+    return {{name, ftInteger, 0, 0}};
+}
 
 std::string errorOf(const std::function<void()>& f) {
     try {
@@ -328,6 +330,7 @@ TEST_F(TomeTest, UnregisteredAlgorithmFailsTheOpen) {
     EXPECT_NO_THROW(ok.OpenFile(p, mtDisk, false, false));  // names compare without case
     patchFile(p, 2317 + 2, {'L', 'Z', 'X', 0});
     TTomeFileIO f;
-    EXPECT_EQ(errorOf([&] { f.OpenFile(p, mtDisk, false, false); }), "Compression algorithm module 'LZX' not found");
+    EXPECT_EQ(errorOf([&] { f.OpenFile(p, mtDisk, false, false); }),
+              "Compression algorithm module 'LZX' not found");
     EXPECT_FALSE(TTomeFileIO::CreateDatabaseFile(path("x.tdb"), false, 1, "", true, "Rot13", "pw", false));
 }

@@ -64,8 +64,8 @@ enum TTomeIndexOption : uint8_t {
     tiCaseInsensitive = 8,
 };
 
-extern const char kTomeMagic[6];     // 54 69 6E 79 44 42
-extern const char kTomeVersion[];    // "2.0"
+extern const char kTomeMagic[6];   // 54 69 6E 79 44 42
+extern const char kTomeVersion[];  // "2.0"
 
 struct TTomeOptions {
     bool BlobCompression = false;
@@ -78,8 +78,8 @@ struct TTomeOptions {
     std::array<uint8_t, 256> RandomFill{};
     std::string PasswordCheck;
 
-    void Parse(const uint8_t* block);       // kOptionsSize bytes
-    void Serialize(uint8_t* block) const;   // kOptionsSize bytes, reserved zero
+    void Parse(const uint8_t* block);      // kOptionsSize bytes
+    void Serialize(uint8_t* block) const;  // kOptionsSize bytes, reserved zero
 };
 
 struct TTomeDirectory {
@@ -87,7 +87,7 @@ struct TTomeDirectory {
     int32_t Reserved = 0;
     std::array<int32_t, kMaxTables> Offsets{};
 
-    void Parse(const uint8_t* block);       // kDirectorySize bytes
+    void Parse(const uint8_t* block);  // kDirectorySize bytes
     void Serialize(uint8_t* block) const;
 };
 
@@ -113,9 +113,9 @@ struct TTomeTableDescriptor {
     int32_t RecordTabStart = 0;
     int32_t SlotCount = 0;
     int32_t LastAutoInc = 0;
-    std::vector<TTomeFieldEntry> Fields;    // FieldCount entries
-    std::vector<TTomeIndexEntry> Indexes;   // IndexCount entries
-    std::vector<uint8_t> Raw;  // the block as read; reserved bytes are written back unchanged
+    std::vector<TTomeFieldEntry> Fields;   // FieldCount entries
+    std::vector<TTomeIndexEntry> Indexes;  // IndexCount entries
+    std::vector<uint8_t> Raw;              // the block as read; reserved bytes are written back unchanged
 
     // Parses the kDescriptorSize bytes; EDatabaseError when counts are out of range.
     void Parse(const uint8_t* block);

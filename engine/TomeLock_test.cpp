@@ -80,7 +80,8 @@ TEST_F(TomeTest, TwoProcessesAppendingLoseNoRow) {
     {
         TTomeFileIO f;
         f.OpenFile(p, mtDisk, false, false);
-        ASSERT_TRUE(f.CreateTable("t", {{"id", ftAutoInc, 0, 0}, {"who", ftString, 10, 0}, {"b", ftBlob, 0, 0}}));
+        ASSERT_TRUE(
+            f.CreateTable("t", {{"id", ftAutoInc, 0, 0}, {"who", ftString, 10, 0}, {"b", ftBlob, 0, 0}}));
         ASSERT_TRUE(f.CreateIndex("t", "who", {"who"}, 0));
     }
     constexpr int kRows = 600;  // crosses a record tab chunk between the two writers
@@ -100,7 +101,8 @@ TEST_F(TomeTest, TwoProcessesAppendingLoseNoRow) {
                 TTomeTableIO t(f, "t");
                 t.OpenTable();
                 for (int i = 0; i < kRows; ++i) {
-                    TTomeRowValues row{{true, SlotOfInt32(0)}, {true, who}, {true, std::string(i % 100, 'x')}};
+                    TTomeRowValues row{
+                        {true, SlotOfInt32(0)}, {true, who}, {true, std::string(i % 100, 'x')}};
                     t.AppendRow(row);
                 }
             } catch (...) {

@@ -5,7 +5,9 @@
 namespace tome {
 
 namespace {
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 }  // namespace
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -26,7 +28,9 @@ bool IsValidName(std::string_view name) {
     return true;
 }
 
-std::string StoredName(std::string_view name) { return CutText(name, kMaxNameLength); }
+std::string StoredName(std::string_view name) {
+    return CutText(name, kMaxNameLength);
+}
 
 std::string CutText(std::string_view text, size_t limit) {
     if (text.size() <= limit)

@@ -77,8 +77,8 @@ TEST(TomeCompress, DamagedValuesRaiseReadErrors) {
     std::string enc, dec;
     m.EncodeStream(std::string(10000, 'a') + "tail", enc);
     const std::string cases[] = {
-        enc.substr(0, 3),                                   // short header
-        enc.substr(0, enc.size() - 6),                      // cut stream
+        enc.substr(0, 3),                                    // short header
+        enc.substr(0, enc.size() - 6),                       // cut stream
         std::string("\xFF\xFF\xFF\x7F", 4) + enc.substr(4),  // announces 2 GiB
         std::string("\x20\x4E\x00\x00", 4) + enc.substr(4),  // announces more than it holds
     };
@@ -150,7 +150,8 @@ TEST(TomeEncrypt, BlocksPasswordsAndChecksums) {
     DecryptBlock(buf.data(), buf.size(), "blowfish", "pw", 0);
     EXPECT_EQ(buf, std::string(257, '\0'));
 
-    EXPECT_EQ(PasswordCheckValue("secret"), crypto::HashString(&crypto::HashClassOf<crypto::THash_SHA>, "secret"));
+    EXPECT_EQ(PasswordCheckValue("secret"),
+              crypto::HashString(&crypto::HashClassOf<crypto::THash_SHA>, "secret"));
     EXPECT_LE(PasswordCheckValue("secret").size(), 28u);
     EXPECT_NE(PasswordCheckValue("secret"), PasswordCheckValue("Secret"));
     EXPECT_EQ(ValueChecksum("123456789", 9), 0xCBF43926u);

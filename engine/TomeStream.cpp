@@ -23,7 +23,11 @@ std::shared_ptr<TTomeStream> WrapStream(std::shared_ptr<TTomeStream> stream) {
     return wrapperSlot() ? wrapperSlot()(std::move(stream)) : std::move(stream);
 }
 
-void StreamReadError() { dataset::DatabaseError("Stream read error"); }
-void StreamWriteError() { dataset::DatabaseError("Stream write error"); }
+void StreamReadError() {
+    dataset::DatabaseError("Stream read error");
+}
+void StreamWriteError() {
+    dataset::DatabaseError("Stream write error");
+}
 
 }  // namespace tome

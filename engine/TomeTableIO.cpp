@@ -63,9 +63,9 @@ void TTomeTableIO::load() {
     descOffset_ = file_.Directory().Offsets[table];
     desc_ = file_.ReadDescriptor(descOffset_);
     // Every slot takes at least a 5-byte record tab entry: a larger count is damage.
-    if (desc_.SlotCount > 0 && (desc_.RecordTabStart < kHeaderSize ||
-                                static_cast<int64_t>(desc_.SlotCount) * kRecordTabItemSize >
-                                    file_.Stream().Size()))
+    if (desc_.SlotCount > 0 &&
+        (desc_.RecordTabStart < kHeaderSize ||
+         static_cast<int64_t>(desc_.SlotCount) * kRecordTabItemSize > file_.Stream().Size()))
         DatabaseErrorFmt("Table '%s' is damaged", desc_.TableName);
     buildDefinitions();
     readRecordTab();

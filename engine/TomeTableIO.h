@@ -109,7 +109,7 @@ class TTomeTableIO {
     std::string ReadFieldOfSlot(int32_t slot, int field) const;
 
   private:
-    void load();    // under the caller's file lock
+    void load();  // under the caller's file lock
     void unload();
     void buildDefinitions();
     void readRecordTab();

@@ -50,7 +50,9 @@ class TomeTableTest : public tome::test::TomeTest {
     std::vector<std::unique_ptr<TTomeTableIO>> tables_;
 };
 
-TTomeRowValues intRow(int32_t v) { return {{true, SlotOfInt32(v)}}; }
+TTomeRowValues intRow(int32_t v) {
+    return {{true, SlotOfInt32(v)}};
+}
 
 std::string errorOf(const std::function<void()>& f) {
     try {
@@ -95,14 +97,13 @@ TEST_F(TomeTableTest, FirstRowFollowsItsRecordTabChunkByteForByte) {
     EXPECT_EQ(b[chunk + 8], 0);              // not deleted
     EXPECT_EQ(int32At(b, t.Descriptor().TableName.empty() ? 0 : file_->Directory().Offsets[0] + 33), chunk);
     EXPECT_EQ(int32At(b, file_->Directory().Offsets[0] + 37), 1);
-    const uint8_t expectArea[] = {'a', 'b', 0, 0, 0, 0,                     // string[5]
-                                  0xFE, 0xFF,                               // -2
-                                  1, 0,                                     // true
-                                  0x5A, 0x95, 0x0A, 0x00,                   // 693594
-                                  0x00, 0x2E, 0x93, 0x02,                   // 43200000
-                                  0, 0, 0x2C, 0x84, 0x5D, 0x40, 0xCB, 0x42, // 59926521600000.0
-                                  0xFB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                  0xFF, 0xFF};
+    const uint8_t expectArea[] = {'a',  'b',  0,    0,    0,    0,                 // string[5]
+                                  0xFE, 0xFF,                                      // -2
+                                  1,    0,                                         // true
+                                  0x5A, 0x95, 0x0A, 0x00,                          // 693594
+                                  0x00, 0x2E, 0x93, 0x02,                          // 43200000
+                                  0,    0,    0x2C, 0x84, 0x5D, 0x40, 0xCB, 0x42,  // 59926521600000.0
+                                  0xFB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     ASSERT_EQ(std::vector<uint8_t>(b.begin() + area, b.begin() + area + sizeof expectArea),
               std::vector<uint8_t>(expectArea, expectArea + sizeof expectArea));
     const int32_t blobAt = area + t.RecordSize();
@@ -329,7 +330,7 @@ TEST_F(TomeTableTest, UniqueMessageShowsEveryKeyField) {
     TTomeRowValues same = row;
     EXPECT_EQ(errorOf([&] { t.AppendRow(same); }), "Invalid unique field value 'k,True,2024-02-29'");
     EXPECT_EQ(t.Descriptor().SlotCount, 1);  // nothing written
-    EXPECT_NO_THROW(t.UpdateRow(0, same));    // the row's own key is no clash
+    EXPECT_NO_THROW(t.UpdateRow(0, same));   // the row's own key is no clash
 }
 
 TEST_F(TomeTableTest, EncryptedValuesOfEqualPlaintextAreEqual) {
@@ -378,7 +379,8 @@ TEST_F(TomeTableTest, CompressedBlobForms) {
     const auto packed = blob(1, 0);
     ASSERT_GT(packed.size(), 6u);
     EXPECT_LT(packed.size(), 200u);
-    EXPECT_EQ(std::vector<uint8_t>(packed.begin(), packed.begin() + 4), (std::vector<uint8_t>{0x10, 0x27, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(packed.begin(), packed.begin() + 4),
+              (std::vector<uint8_t>{0x10, 0x27, 0, 0}));
     EXPECT_EQ(packed[4], 0x78);  // a zlib stream header
     EXPECT_TRUE(blob(1, 1).empty());
     EXPECT_EQ(t.ReadFieldOfSlot(1, 0), std::string(10000, 'a'));

@@ -24,8 +24,8 @@ int TTomeTableIO::CompareKey(const TTomeRowValues& values, int32_t slot, int ind
     return (x.Options & tiDescending) ? -result : result;
 }
 
-TKeySearchResult TTomeTableIO::FindKeyPosition(const TTomeRowValues& values, const TOrderList& list, int index,
-                                               bool partial, int fieldCount, int& position) const {
+TKeySearchResult TTomeTableIO::FindKeyPosition(const TTomeRowValues& values, const TOrderList& list,
+                                               int index, bool partial, int fieldCount, int& position) const {
     position = 0;
     if (list.empty())
         return ksEmpty;

@@ -23,11 +23,13 @@ int32_t areaSizeFor(size_t length) {
 }
 
 bool sameTracking(const TTomeTableDescriptor& a, const TTomeTableDescriptor& b) {
-    if (a.RecordTabStart != b.RecordTabStart || a.SlotCount != b.SlotCount || a.LastAutoInc != b.LastAutoInc ||
-        a.Indexes.size() != b.Indexes.size() || a.Fields.size() != b.Fields.size())
+    if (a.RecordTabStart != b.RecordTabStart || a.SlotCount != b.SlotCount ||
+        a.LastAutoInc != b.LastAutoInc || a.Indexes.size() != b.Indexes.size() ||
+        a.Fields.size() != b.Fields.size())
         return false;
     for (size_t i = 0; i < a.Indexes.size(); ++i)
-        if (a.Indexes[i].ChainStart != b.Indexes[i].ChainStart || a.Indexes[i].ChainHead != b.Indexes[i].ChainHead)
+        if (a.Indexes[i].ChainStart != b.Indexes[i].ChainStart ||
+            a.Indexes[i].ChainHead != b.Indexes[i].ChainHead)
             return false;
     return true;
 }
@@ -271,7 +273,8 @@ void TTomeTableIO::UpdateRow(int32_t slot, TTomeRowValues& values) {
         for (int f : x.FieldNumbers)
             if (!values[f].Supplied)
                 values[f].Data = ReadFieldOfSlot(slot, f);
-    if (autoIncField_ >= 0 && values[autoIncField_].Supplied && GetInt32(values[autoIncField_].Data.data()) == 0)
+    if (autoIncField_ >= 0 && values[autoIncField_].Supplied &&
+        GetInt32(values[autoIncField_].Data.data()) == 0)
         values[autoIncField_].Data = ReadFieldOfSlot(slot, autoIncField_);
     CheckUnique(values, slot);
 
@@ -345,8 +348,9 @@ void TTomeTableIO::DeleteRow(int32_t slot) {
     file_.Stream().Write(pos, e, sizeof e);
     recordTab_[slot].Deleted = true;
     for (TOrderList& list : orders_)
-        list.erase(std::remove_if(list.begin(), list.end(), [&](const TOrderItem& o) { return o.Slot == slot; }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [&](const TOrderItem& o) { return o.Slot == slot; }),
+            list.end());
 }
 
 }  // namespace tome

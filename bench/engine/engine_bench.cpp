@@ -75,14 +75,18 @@ struct TomeConfig {
     bool packed;
 };
 
-std::string tomePath(bool packed) { return folder() + (packed ? "/packed.tdb" : "/plain.tdb"); }
+std::string tomePath(bool packed) {
+    return folder() + (packed ? "/packed.tdb" : "/plain.tdb");
+}
 
 void tomeCreate(bool packed) {
     const std::string p = tomePath(packed);
     tome::TTomeFileIO::CreateDatabaseFile(p, packed, 1, "ZLIB", packed, "Blowfish", "bench", false);
     tome::TTomeFileIO f;
     f.OpenFile(p, tome::mtDisk, false, false);
-    f.CreateTable("t", {{"id", dataset::ftAutoInc, 0, 0}, {"s", dataset::ftString, 100, 0}, {"b", dataset::ftMemo, 0, 0}});
+    f.CreateTable(
+        "t",
+        {{"id", dataset::ftAutoInc, 0, 0}, {"s", dataset::ftString, 100, 0}, {"b", dataset::ftMemo, 0, 0}});
 }
 
 void tomeOpen(tome::TTomeFileIO& f, bool packed) {
@@ -164,7 +168,9 @@ void fileSequential(benchmark::State& state) {
 
 // ---- SQLite ----
 
-std::string sqlitePath() { return folder() + "/bench.sqlite"; }
+std::string sqlitePath() {
+    return folder() + "/bench.sqlite";
+}
 
 sqlite3* sqliteOpen() {
     sqlite3* db = nullptr;
@@ -178,8 +184,8 @@ void sqliteAppend(benchmark::State& state) {
         state.PauseTiming();
         std::filesystem::remove(sqlitePath());
         sqlite3* db = sqliteOpen();
-        sqlite3_exec(db, "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, s TEXT, b BLOB)", nullptr, nullptr,
-                     nullptr);
+        sqlite3_exec(db, "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, s TEXT, b BLOB)", nullptr,
+                     nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO t (s, b) VALUES (?, ?)", -1, &st, nullptr);
         state.ResumeTiming();
@@ -220,7 +226,8 @@ void sqliteLookups(benchmark::State& state) {
             sqlite3_bind_int(st, 1, k);
             if (sqlite3_step(st) != SQLITE_ROW)
                 state.SkipWithError("key not found");
-            std::string s(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1));
+            std::string s(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                          sqlite3_column_bytes(st, 1));
             benchmark::DoNotOptimize(s.data());
             sqlite3_reset(st);
         }
@@ -288,12 +295,15 @@ int main(int argc, char** argv) {
         RegisterBenchmark((mode + "append").c_str(), [packed](benchmark::State& s) { tomeAppend(s, packed); })
             ->Iterations(2)
             ->Unit(benchmark::kMillisecond);
-        RegisterBenchmark((mode + "load").c_str(), [packed](benchmark::State& s) { tomeLoad(s, packed); })
-            ->Unit(benchmark::kMillisecond);
-        RegisterBenchmark((mode + "lookups").c_str(), [packed](benchmark::State& s) { tomeLookups(s, packed); })
-            ->Unit(benchmark::kMillisecond);
-        RegisterBenchmark((mode + "blobs").c_str(), [packed](benchmark::State& s) { tomeBlobs(s, packed); })
-            ->Unit(benchmark::kMillisecond);
+        RegisterBenchmark((mode + "load").c_str(), [packed](benchmark::State& s) {
+            tomeLoad(s, packed);
+        })->Unit(benchmark::kMillisecond);
+        RegisterBenchmark((mode + "lookups").c_str(), [packed](benchmark::State& s) {
+            tomeLookups(s, packed);
+        })->Unit(benchmark::kMillisecond);
+        RegisterBenchmark((mode + "blobs").c_str(), [packed](benchmark::State& s) {
+            tomeBlobs(s, packed);
+        })->Unit(benchmark::kMillisecond);
     }
     RegisterBenchmark("file/sequential", fileSequential)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("sqlite/append", sqliteAppend)->Iterations(2)->Unit(benchmark::kMillisecond);

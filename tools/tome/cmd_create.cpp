@@ -18,7 +18,8 @@ int runCreate(const CommandArgs& argv) {
         dataset::DatabaseErrorFmt("Encryption algorithm module '%s' not found", *algo);
     const std::string password = utf8To936(givenPassword(args));
     if (!tome::TTomeFileIO::CreateDatabaseFile(args.at(0), args.has("compress"), 1, "ZLIB", algo.has_value(),
-                                               algo.value_or(""), algo ? password : "", args.has("verify-blobs")))
+                                               algo.value_or(""), algo ? password : "",
+                                               args.has("verify-blobs")))
         dataset::DatabaseErrorFmt("Cannot create file %s", args.at(0));
     return 0;
 }

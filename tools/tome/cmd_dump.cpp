@@ -31,7 +31,8 @@ int runDump(const CommandArgs& argv) {
         for (size_t f = 0; f < fields.size(); ++f) {
             const bool blob = tome::IsBlobType(fields[f].Type);
             // Blobs are read straight, so that a damaged one is reported.
-            const std::string stored = blob ? table.ReadFieldOfSlot(item.Slot, static_cast<int>(f)) : row.Values[f];
+            const std::string stored =
+                blob ? table.ReadFieldOfSlot(item.Slot, static_cast<int>(f)) : row.Values[f];
             object.set(cp936ToUtf8(fields[f].Name), valueToJson(fields[f], stored));
         }
         std::printf("%s\n", object.dump().c_str());

@@ -10,7 +10,9 @@
 namespace tome_cli {
 
 namespace {
-const char* onOff(bool b) { return b ? "on" : "off"; }
+const char* onOff(bool b) {
+    return b ? "on" : "off";
+}
 
 std::string indexOptions(uint8_t o) {
     std::string s;

@@ -26,7 +26,7 @@ struct TypeName {
     int type;
 };
 const TypeName kTypeNames[] = {
-    {"string", ftString},     {"smallint", ftSmallint}, {"integer", ftInteger}, {"word", ftWord},
+    {"string", ftString},     {"smallint", ftSmallint}, {"integer", ftInteger},   {"word", ftWord},
     {"boolean", ftBoolean},   {"float", ftFloat},       {"currency", ftCurrency}, {"date", ftDate},
     {"time", ftTime},         {"datetime", ftDateTime}, {"autoinc", ftAutoInc},   {"blob", ftBlob},
     {"memo", ftMemo},         {"graphic", ftGraphic},   {"fmtmemo", ftFmtMemo},   {"fixedchar", ftFixedChar},
@@ -55,8 +55,8 @@ bool convert(const char* to, const char* from, const std::string& in, std::strin
     out.assign(in.size() * 4 + 16, '\0');
     char* target = out.data();
     const char* source = in.data();
-    ucnv_convertEx(t.get(), f.get(), &target, out.data() + out.size(), &source, in.data() + in.size(), nullptr,
-                   nullptr, nullptr, nullptr, true, true, &status);
+    ucnv_convertEx(t.get(), f.get(), &target, out.data() + out.size(), &source, in.data() + in.size(),
+                   nullptr, nullptr, nullptr, nullptr, true, true, &status);
     out.resize(target - out.data());
     return U_SUCCESS(status);
 }
@@ -113,7 +113,9 @@ std::string numberText(double d) {
 }
 
 // Day numbers of 1 January 1 to 31 December 9999.
-bool inCalendar(int32_t day) { return day >= 1 && day <= tome::DayNumber(9999, 12, 31); }
+bool inCalendar(int32_t day) {
+    return day >= 1 && day <= tome::DayNumber(9999, 12, 31);
+}
 
 }  // namespace
 
@@ -165,8 +167,8 @@ std::string cp936ToUtf8(const std::string& text) {
     out.assign(text.size() * 4 + 16, '\0');
     char* target = out.data();
     const char* source = text.data();
-    ucnv_convertEx(t.get(), f.get(), &target, out.data() + out.size(), &source, text.data() + text.size(), nullptr,
-                   nullptr, nullptr, nullptr, true, true, &status);
+    ucnv_convertEx(t.get(), f.get(), &target, out.data() + out.size(), &source, text.data() + text.size(),
+                   nullptr, nullptr, nullptr, nullptr, true, true, &status);
     out.resize(target - out.data());
     return out;
 }
@@ -321,7 +323,8 @@ JsonValue valueToJson(const tome::TTomeFieldDef& f, const std::string& stored) {
         }
         case ftDateTime: {
             const double v = tome::SlotDouble(stored);
-            const auto total = std::isfinite(v) && std::fabs(v) < 1e15 ? static_cast<int64_t>(std::llround(v)) : -1;
+            const auto total =
+                std::isfinite(v) && std::fabs(v) < 1e15 ? static_cast<int64_t>(std::llround(v)) : -1;
             if (total < 0 || double(total) != v || !inCalendar(static_cast<int32_t>(total / tome::kMsPerDay)))
                 return std::isfinite(v) ? JsonValue::number(numberText(v)) : JsonValue();
             return JsonValue::string(dateText(static_cast<int32_t>(total / tome::kMsPerDay)) + "T" +

@@ -332,6 +332,8 @@ class JsonParser {
     size_t p_ = 0;
 };
 
-JsonValue parseJson(const std::string& text) { return JsonParser(text).document(); }
+JsonValue parseJson(const std::string& text) {
+    return JsonParser(text).document();
+}
 
 }  // namespace tome_cli

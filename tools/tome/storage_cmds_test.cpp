@@ -80,9 +80,12 @@ struct Image {
 };
 
 // The blocks of a new file as the format fixes them; RandomFill copied from the file.
-Image header(const std::string& actual, bool compress, const std::string& cipher, const std::string& password) {
+Image header(const std::string& actual, bool compress, const std::string& cipher,
+             const std::string& password) {
     Image img(3821);
-    img.text(0, std::string("\x54\x69\x6E\x79\x44\x42\0" "2.0", 10));
+    img.text(0, std::string("\x54\x69\x6E\x79\x44\x42\0"
+                            "2.0",
+                            10));
     img.b[2317] = compress ? 1 : 0;
     img.b[2318] = 1;
     img.text(2319, "ZLIB");
@@ -128,7 +131,8 @@ TEST_F(TomeStorageTool, PlainFileIsByteExact) {
     img.i32(d + 37, 1);     // SlotCount
     img.i32(d + 41, 1);     // LastAutoInc
     img.i32(d + 45, 3);
-    const std::pair<std::string, std::pair<int, int>> fields[] = {{"id", {14, 0}}, {"s", {1, 5}}, {"b", {15, 0}}};
+    const std::pair<std::string, std::pair<int, int>> fields[] = {
+        {"id", {14, 0}}, {"s", {1, 5}}, {"b", {15, 0}}};
     for (int i = 0; i < 3; ++i) {
         const int e = d + 49 + 43 * i;
         img.text(e, fields[i].first);
@@ -142,8 +146,8 @@ TEST_F(TomeStorageTool, PlainFileIsByteExact) {
     img.i32(x + 34, 0);
     for (int k = 1; k < 8; ++k)
         img.i32(x + 34 + 4 * k, -1);
-    img.i32(x + 66, 13860);  // ChainStart: the first index chunk
-    img.i32(x + 70, 0);      // ChainHead
+    img.i32(x + 66, 13860);    // ChainStart: the first index chunk
+    img.i32(x + 70, 0);        // ChainHead
     img.i32(8642 + 4, 13766);  // record tab entry 0
     img.i32(13766, 1);         // id
     img.text(13770, "hi");
@@ -182,16 +186,19 @@ TEST_F(TomeStorageTool, EncryptedCompressedFileIsByteExact) {
 TEST_F(TomeStorageTool, RowsRoundTripThroughInsertAndDump) {
     const std::string f = path("rows.tdb");
     ok({"create", f, "--compress", "--encrypt", "Twofish", "--password", "密码"});
-    ok({"create-table", f, "笔记", "id:autoinc", "title:string:20", "n:smallint", "w:word", "i:integer",
-        "big:largeint", "ok:boolean", "x:float", "c:currency", "d:date", "t:time", "dt:datetime", "m:memo",
-        "g:graphic", "fm:fmtmemo", "fc:fixedchar:3", "r:blob:raw"});
+    ok({"create-table",   f,           "笔记",         "id:autoinc", "title:string:20", "n:smallint",
+        "w:word",         "i:integer", "big:largeint", "ok:boolean", "x:float",         "c:currency",
+        "d:date",         "t:time",    "dt:datetime",  "m:memo",     "g:graphic",       "fm:fmtmemo",
+        "fc:fixedchar:3", "r:blob:raw"});
     ok({"create-index", f, "笔记", "bytitle", "title,i", "--descending", "--case-insensitive"});
     const std::string rows =
-        "{\"id\":0,\"title\":\"中文\",\"n\":-32768,\"w\":65535,\"i\":-7,\"big\":-9007199254740993,\"ok\":true,"
+        "{\"id\":0,\"title\":\"中文\",\"n\":-32768,\"w\":65535,\"i\":-7,\"big\":-9007199254740993,\"ok\":"
+        "true,"
         "\"x\":0.1,\"c\":12.5,\"d\":\"2024-02-29\",\"t\":\"23:59:59.999\",\"dt\":\"1899-12-30T00:00:00.000\","
         "\"m\":{\"base64\":\"bWVtbw==\"},\"g\":{\"base64\":\"\"},\"fm\":{\"base64\":\"AA==\"},\"fc\":\"abc\","
         "\"r\":{\"base64\":\"/w==\"}}\n"
-        "{\"title\":\"a \\\"quoted\\\" \\\\ line\\n\",\"d\":\"0001-01-01\",\"dt\":\"9999-12-31T23:59:59.999\"}\n";
+        "{\"title\":\"a \\\"quoted\\\" \\\\ "
+        "line\\n\",\"d\":\"0001-01-01\",\"dt\":\"9999-12-31T23:59:59.999\"}\n";
     const ToolResult ins = tome({"insert", f, "笔记", "--password", "密码"}, rows);
     ASSERT_EQ(ins.status, 0) << ins.err;
     EXPECT_EQ(ins.out, "2 rows inserted\n");
@@ -202,11 +209,13 @@ TEST_F(TomeStorageTool, RowsRoundTripThroughInsertAndDump) {
     std::getline(lines, first);
     std::getline(lines, second);
     EXPECT_EQ(first,
-              "{\"_slot\":0,\"id\":1,\"title\":\"中文\",\"n\":-32768,\"w\":65535,\"i\":-7,\"big\":-9007199254740993,"
+              "{\"_slot\":0,\"id\":1,\"title\":\"中文\",\"n\":-32768,\"w\":65535,\"i\":-7,\"big\":-"
+              "9007199254740993,"
               "\"ok\":true,\"x\":0.1,\"c\":12.5,\"d\":\"2024-02-29\",\"t\":\"23:59:59.999\","
               "\"dt\":\"1899-12-30T00:00:00.000\",\"m\":{\"base64\":\"bWVtbw==\"},\"g\":{\"base64\":\"\"},"
               "\"fm\":{\"base64\":\"AA==\"},\"fc\":\"abc\",\"r\":{\"base64\":\"/w==\"}}");
-    EXPECT_NE(second.find("\"id\":2,\"title\":\"a \\\"quoted\\\" \\\\ line\\n\""), std::string::npos) << second;
+    EXPECT_NE(second.find("\"id\":2,\"title\":\"a \\\"quoted\\\" \\\\ line\\n\""), std::string::npos)
+        << second;
     EXPECT_NE(second.find("\"dt\":\"9999-12-31T23:59:59.999\""), std::string::npos) << second;
     // Descending order by title: "中文" sorts after Latin text, so it comes first.
     const ToolResult byTitle = tome({"dump", f, "笔记", "--password", "密码", "--order", "BYTITLE"});
@@ -252,7 +261,10 @@ TEST_F(TomeStorageTool, FailuresAndBadArguments) {
         {{"comments", f}, "", 1, "Access denied\n"},
         {{"dump", f, "nope", "--password", "right"}, "", 1, "Table 'nope' not found\n"},
         {{"dump", f, "t", "--password", "right", "--order", "x"}, "", 1, "Index 'x' not found\n"},
-        {{"insert", f, "t", "--password", "right"}, "{\"a\":\"x\"}\n", 1, "line 1: Field 'a' needs an integer\n"},
+        {{"insert", f, "t", "--password", "right"},
+         "{\"a\":\"x\"}\n",
+         1,
+         "line 1: Field 'a' needs an integer\n"},
         {{"insert", f, "t", "--password", "right"}, "{\"b\":1}\n", 1, "line 1: Field 'b' not found\n"},
         {{"insert", f, "t", "--password", "right"}, "[1]\n", 1, "line 1: a row must be a JSON object\n"},
         {{"insert", f, "t", "--password", "right"}, "{\"a\":1\n", 1, "line 1: bad JSON"},
@@ -261,7 +273,9 @@ TEST_F(TomeStorageTool, FailuresAndBadArguments) {
         {{"create-table", f, "u", "a:integer", "a:string:3"}, "", 1, "Duplicate field name 'a'\n"},
         {{"create-index", f, "t", "i", "zz"}, "", 1, "Field 'zz' not found\n"},
         {{"info", path("missing.tdb")}, "", 1, "Cannot open file " + path("missing.tdb") + "\n"},
-        {{"create", f, "--encrypt", "rot13", "--password", "x"}, "", 1,
+        {{"create", f, "--encrypt", "rot13", "--password", "x"},
+         "",
+         1,
          "Encryption algorithm module 'rot13' not found\n"},
         {{"create-table", f, "u", "a:varchar"}, "", 2, "usage: tome create-table"},
         {{"create-table", f, "u", "s:string"}, "", 2, "usage: tome create-table"},
