@@ -13,12 +13,12 @@
 #include "platform/richedit/RVFormat.h"
 #include "platform/richedit/RVStream.h"
 
-TCustomRichView::TCustomRichView(QWidget* parent)
-    : QTextEdit(parent), style_(std::make_shared<TRVStyle>()), doc_(new TRVDocument(this)) {
-    setDocument(doc_);
+TCustomRichView::TCustomRichView(QWidget* parent) : QTextEdit(parent), style_(std::make_shared<TRVStyle>()) {
+    auto* initial = new TRVDocument(this);
+    initial->installObjectHandlers();
+    replaceDocument(initial);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
-    connect(doc_, &QTextDocument::contentsChange, this, &TCustomRichView::documentChanged);
     clearDocument();
 }
 
@@ -98,22 +98,38 @@ void TCustomRichView::loadModel(const RVDocModel& model, const TRVStyle& sheet) 
     SilentGuard guard(*this);
     if (&sheet != style_.get())
         *style_ = sheet;
-    doc_->setUndoRedoEnabled(false);
-    doc_->clear();
-    doc_->clearPictures();
-    QTextCursor cursor(doc_);
-    RVBuilder::insert(cursor, model, *style_, *doc_);
+    // Built apart from the view: a document without a layout takes edits cheaply, and is
+    // laid out once when the view takes it.
+    auto* fresh = new TRVDocument(this);
+    fresh->setUndoRedoEnabled(false);
+    fresh->setDefaultFont(doc_->defaultFont());
+    fresh->setDocumentMargin(doc_->documentMargin());
+    fresh->rootFrame()->setFrameFormat(doc_->rootFrame()->frameFormat());
+    QTextCursor cursor(fresh);
+    RVBuilder::insert(cursor, model, *style_, *fresh);
     if (model.isEmpty()) {
         cursor.setBlockFormat(RVFormat::blockFormat(*style_, 0));
         cursor.setBlockCharFormat(RVFormat::charFormat(*style_, 0));
     }
-    doc_->setUndoRedoEnabled(true);
-    doc_->setModified(false);
+    fresh->setUndoRedoEnabled(true);
+    fresh->setModified(false);
+    fresh->installObjectHandlers();
+    replaceDocument(fresh);
     QTextCursor start(doc_);
     start.movePosition(QTextCursor::Start);
     setTextCursor(start);
     setExtraSelections({});
     hoverStart_ = -1;
+}
+
+void TCustomRichView::replaceDocument(TRVDocument* fresh) {
+    TRVDocument* old = doc_;
+    if (old)
+        disconnect(old, nullptr, this, nullptr);
+    doc_ = fresh;
+    setDocument(fresh);
+    connect(doc_, &QTextDocument::contentsChange, this, &TCustomRichView::documentChanged);
+    delete old;
 }
 
 void TCustomRichView::format() {

@@ -97,10 +97,11 @@ class TCustomRichView : public QTextEdit {
 
   private:
     void documentChanged(int position, int removed, int added);
+    void replaceDocument(TRVDocument* fresh);
     void setHover(int position);
 
     std::shared_ptr<TRVStyle> style_;
-    TRVDocument* doc_;
+    TRVDocument* doc_ = nullptr;
     int silent_ = 0;
     int hoverStart_ = -1;
 };

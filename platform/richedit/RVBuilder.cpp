@@ -41,7 +41,7 @@ class Builder {
                 continue;
             }
             const RVParagraph& p = block.para;
-            QTextBlockFormat bf = RVFormat::blockFormat(sheet_, p.paraStyle);
+            QTextBlockFormat bf = paraFormat(p.paraStyle);
             if (p.checkpoint) {
                 bf.setProperty(RVFormat::CheckpointName, p.checkpoint->name);
                 bf.setProperty(RVFormat::CheckpointTag, p.checkpoint->tag);
@@ -70,9 +70,26 @@ class Builder {
     QTextCharFormat firstCharFormat(const RVParagraph& p) {
         for (const RVItem& item : p.items) {
             if (item.kind == RVItem::Kind::Text)
-                return RVFormat::charFormat(sheet_, item.text.style, item.text.tag);
+                return textFormat(item.text.style, item.text.tag);
         }
-        return RVFormat::charFormat(sheet_, 0);
+        return textFormat(0, QString());
+    }
+
+    // One format object per style and tag: Qt caches a format's hash in the object,
+    // which makes inserting many runs of few styles much cheaper.
+    const QTextCharFormat& textFormat(int style, const QString& tag) {
+        auto key = std::make_pair(style, tag);
+        auto it = charFormats_.find(key);
+        if (it == charFormats_.end())
+            it = charFormats_.emplace(key, RVFormat::charFormat(sheet_, style, tag)).first;
+        return it->second;
+    }
+
+    const QTextBlockFormat& paraFormat(int style) {
+        auto it = blockFormats_.find(style);
+        if (it == blockFormats_.end())
+            it = blockFormats_.emplace(style, RVFormat::blockFormat(sheet_, style)).first;
+        return it->second;
     }
 
     void addToList(QTextCursor& cursor, std::map<std::pair<int, int>, QTextList*>& lists, int style,
@@ -90,7 +107,7 @@ class Builder {
         for (const RVItem& item : p.items) {
             switch (item.kind) {
                 case RVItem::Kind::Text: {
-                    QTextCharFormat f = RVFormat::charFormat(sheet_, item.text.style, item.text.tag);
+                    const QTextCharFormat& f = textFormat(item.text.style, item.text.tag);
                     if (item.text.text.isEmpty()) {
                         if (cursor.block().length() <= 1)
                             cursor.setBlockCharFormat(f);
@@ -163,13 +180,19 @@ class Builder {
 
     const TRVStyle& sheet_;
     TRVDocument& doc_;
+    std::map<std::pair<int, QString>, QTextCharFormat> charFormats_;
+    std::map<int, QTextBlockFormat> blockFormats_;
 };
 
 }  // namespace
 
 void insert(QTextCursor& cursor, const RVDocModel& doc, const TRVStyle& sheet, TRVDocument& target) {
     Builder builder(sheet, target);
+    // Inside an edit block the cursor skips working out its x position after each
+    // insertion, which would lay out every paragraph as it is built.
+    cursor.beginEditBlock();
     builder.insertDoc(cursor, doc, false);
+    cursor.endEditBlock();
 }
 
 }  // namespace RVBuilder

@@ -7,6 +7,9 @@
 
 TRVDocument::TRVDocument(QObject* parent) : QTextDocument(parent) {
     setUndoRedoEnabled(true);
+}
+
+void TRVDocument::installObjectHandlers() {
     TRVLineObject::install(this);
 }
 

@@ -18,6 +18,9 @@ class TRVDocument : public QTextDocument {
     // Replaces the shown image of a picture (animation frames) without touching its bytes.
     void setPictureImage(const QString& imageName, const QImage& image);
     void clearPictures();
+    // Registers the drawing of line items; done once the content is built, because
+    // asking for the layout earlier makes every build step lay the document out.
+    void installObjectHandlers();
 
   protected:
     QVariant loadResource(int type, const QUrl& name) override;

@@ -25,6 +25,7 @@ void TRVPrint::assignSource(const TCustomRichView& source) {
     doc_->setDocumentMargin(source.document()->documentMargin());
     QTextCursor cursor(doc_.get());
     RVBuilder::insert(cursor, source.toModel(), style_, *doc_);
+    doc_->installObjectHandlers();
     background_ = source.palette().color(QPalette::Base);
     hasSource_ = true;
     pageCount_ = 0;
