@@ -34,6 +34,7 @@ void TTomeEngineDataSet::InternalOpen() {
     try {
         storage_ = &OpenStorage(db);
         storageOpen_ = true;
+        relinkCutShortRows();
         buildDefinitions();
         ChooseOrder();
         CreateFields();
@@ -76,6 +77,37 @@ void TTomeEngineDataSet::buildDefinitions() {
         }
         // The option bits of the file and of the framework are the same.
         IndexDefs().Add(x.Name, fields, x.Options & 0x0F);
+    }
+}
+
+// An append or edit cut short by the end of a process can leave a live row outside an
+// index chain: it is in the natural order but missing from that index's order. A writer
+// links such rows in again when it opens the table.
+void TTomeEngineDataSet::relinkCutShortRows() {
+    const TOrderList& natural = storage_->OrderList(-1);
+    bool complete = true;
+    for (size_t i = 0; i < storage_->IndexDefs().size(); ++i)
+        complete = complete && storage_->OrderList(static_cast<int>(i)).size() == natural.size();
+    if (complete || !GetCanModify())
+        return;
+    const size_t slots = storage_->RecordTab().size();
+    std::vector<bool> linkedEverywhere(slots, true);
+    for (size_t i = 0; i < storage_->IndexDefs().size(); ++i) {
+        std::vector<bool> linked(slots, false);
+        for (const TOrderItem& item : storage_->OrderList(static_cast<int>(i)))
+            linked[static_cast<size_t>(item.Slot)] = true;
+        for (size_t s = 0; s < slots; ++s)
+            linkedEverywhere[s] = linkedEverywhere[s] && linked[s];
+    }
+    const TOrderList rows = natural;
+    for (const TOrderItem& item : rows) {
+        if (linkedEverywhere[static_cast<size_t>(item.Slot)])
+            continue;
+        // An update that supplies no field rewrites nothing but links the row where missing.
+        TTomeRowValues untouched(storage_->FieldDefs().size());
+        for (TTomeFieldValue& v : untouched)
+            v.Supplied = false;
+        storage_->UpdateRow(item.Slot, untouched);
     }
 }
 

@@ -99,6 +99,7 @@ class TTomeEngineDataSet : public TTomeDBDataSet, public TFilterRowSource {
     };
 
     void buildDefinitions();
+    void relinkCutShortRows();
     bool loadCurrent(bool doCheck);
     const TRecordBuffer* shownBuffer() const;
     TRecordBuffer newRowBuffer() const;
