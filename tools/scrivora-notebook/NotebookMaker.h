@@ -1,0 +1,27 @@
+// Makes new notebook files through the engine: the notebook database with its three
+// tables, the column rows and the configuration rows, and the attachment store beside it.
+#pragma once
+
+#include <QString>
+
+namespace notebook_maker {
+
+struct NotebookOptions {
+    QString password;                                   // empty: not encrypted
+    bool compress = false;                              // compressed blobs
+    bool attachmentStore = true;                        // the ".xdb" file beside the notebook
+    bool sample = false;                                // a welcome tree with documents
+    QString exportFolder;                               // key 8; empty: a folder in the user's home
+    QString title = QStringLiteral("Scrivora 笔记本");  // key 3
+};
+
+// Creates the notebook `path` (which must not exist yet); raises dataset::EDatabaseError.
+void MakeNotebook(const QString& path, const NotebookOptions& options);
+
+// The attachment store that belongs to `notebookPath`.
+QString AttachmentStoreFor(const QString& notebookPath);
+
+// Writes the placeholder document shown for empty documents: a picture and no text.
+void WritePlaceholder(const QString& path);
+
+}  // namespace notebook_maker

@@ -1,0 +1,115 @@
+// scrivora-notebook: makes notebook files and the program folder's files.
+//
+//   scrivora-notebook new FILE [--password PW] [--compress] [--no-attachments] [--sample]
+//                              [--export-folder DIR]
+//   scrivora-notebook placeholder FILE
+//   scrivora-notebook program-folder DIR
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <exception>
+
+#include "notebook/NotebookSchema.h"
+#include "platform/ui/Text936.h"
+#include "tools/scrivora-notebook/NotebookMaker.h"
+
+namespace {
+
+namespace s = notebook::schema;
+using notebook_maker::NotebookOptions;
+
+// The default notebook of a program folder.
+constexpr const char* kDefaultNotebook = "notebook.mdb";
+
+int usage() {
+    std::fputs(
+        "usage: scrivora-notebook new FILE [--password PW] [--compress] [--no-attachments] [--sample]\n"
+        "                                  [--export-folder DIR]\n"
+        "       scrivora-notebook placeholder FILE\n"
+        "       scrivora-notebook program-folder DIR\n",
+        stderr);
+    return 2;
+}
+
+int runNew(const QStringList& args) {
+    NotebookOptions options;
+    QString file;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == "--password" && i + 1 < args.size())
+            options.password = args[++i];
+        else if (a == "--export-folder" && i + 1 < args.size())
+            options.exportFolder = args[++i];
+        else if (a == "--compress")
+            options.compress = true;
+        else if (a == "--no-attachments")
+            options.attachmentStore = false;
+        else if (a == "--sample")
+            options.sample = true;
+        else if (a.startsWith("--") || !file.isEmpty())
+            return usage();
+        else
+            file = a;
+    }
+    if (file.isEmpty())
+        return usage();
+    notebook_maker::MakeNotebook(QFileInfo(file).absoluteFilePath(), options);
+    return 0;
+}
+
+// Writes into the program folder what is missing of: the placeholder document, the
+// default sample notebook with its attachment store, and the default-database file.
+// Existing files are kept, so a rebuild never replaces a notebook in use.
+int runProgramFolder(const QString& dirPath) {
+    QDir dir(dirPath);
+    if (!dir.mkpath("."))
+        return usage();
+    const QString placeholder = dir.filePath(s::kPlaceholderFile);
+    notebook_maker::WritePlaceholder(placeholder);
+    const QString notebook = dir.filePath(kDefaultNotebook);
+    if (!QFileInfo::exists(notebook)) {
+        NotebookOptions options;
+        options.sample = true;
+        notebook_maker::MakeNotebook(notebook, options);
+    }
+    const QString ini = dir.filePath(QString::fromUtf8(s::kDefaultDatabaseFile));
+    if (!QFileInfo::exists(ini)) {
+        QFile f(ini);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write(QByteArray::fromStdString(ui::Text936::encode(QString::fromLatin1(kDefaultNotebook))) +
+                "\r\n");
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Pictures are drawn with QPainter, which needs a GUI application (any platform will do).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.size() < 2)
+        return usage();
+    const QString command = args.takeFirst();
+    try {
+        if (command == "new")
+            return runNew(args);
+        if (command == "placeholder" && args.size() == 1) {
+            notebook_maker::WritePlaceholder(args[0]);
+            return 0;
+        }
+        if (command == "program-folder" && args.size() == 1)
+            return runProgramFolder(args[0]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "scrivora-notebook: %s\n", e.what());
+        return 1;
+    }
+    return usage();
+}
