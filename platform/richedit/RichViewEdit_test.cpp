@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextBlock>
+#include <QTextTable>
 
 #include "platform/richedit/RVTestDocs.h"
 
@@ -268,6 +270,35 @@ TEST_F(EditorTest, CtrlClickOnAHyperlinkRaisesJump) {
                      Qt::LeftButton, Qt::ControlModifier);
     QApplication::sendEvent(editor.viewport(), &ctrl);
     EXPECT_EQ(tag, QStringLiteral("file:///tmp/x"));
+}
+
+TEST_F(EditorTest, PasteTextTakesTheCaretStyle) {
+    QApplication::clipboard()->setText(QStringLiteral("pasted\nlines"));
+    caretAt(8);  // inside "bold ", style 1
+    editor.pasteText();
+    RVDocModel model = editor.toModel();
+    EXPECT_EQ(model.blocks[0].para.items[1].text.text, QStringLiteral("bopasted"));
+    EXPECT_EQ(model.blocks[0].para.items[1].text.style, 1);
+    EXPECT_EQ(model.blocks[1].para.items[0].text.text, QStringLiteral("linesld "));
+    EXPECT_EQ(model.blocks[1].para.items[0].text.style, 1);
+}
+
+TEST_F(EditorTest, JumpFromAHyperlinkInsideATableCell) {
+    editor.loadModel(RVDocModel{}, editor.rvStyle());
+    editor.insertTable(2, 2);
+    editor.applyTextStyle(4);
+    editor.insertTextItem(QStringLiteral("cell link text"), QStringLiteral("http://cell/"));
+    editor.show();
+    editor.format();
+    QString tag;
+    QObject::connect(&editor, &TCustomRichView::jump, [&](const QString& t) { tag = t; });
+    QTextTable* table = editor.textCursor().currentTable();
+    ASSERT_NE(table, nullptr);
+    QPoint at = editor.cursorRect(table->cellAt(0, 0).firstCursorPosition()).center() + QPoint(8, 0);
+    QMouseEvent ctrl(QEvent::MouseButtonPress, at, editor.viewport()->mapToGlobal(at), Qt::LeftButton,
+                     Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(editor.viewport(), &ctrl);
+    EXPECT_EQ(tag, QStringLiteral("http://cell/"));
 }
 
 TEST_F(EditorTest, CopyAndPasteKeepStylesAndAddThemToAnotherSheet) {
