@@ -75,8 +75,14 @@ TEST_F(PeopleTable, FilterRecordHandlerNarrowsTheRecords) {
     table.Post();
     EXPECT_EQ(table.RecordCount(), 2);
 
+    table.Last();  // an edit that fails the filter leaves the view too
+    table.Edit();
+    table.FieldByName("id")->SetAsInteger(2);
+    table.Post();
+    EXPECT_EQ(ids(), (std::vector<int>{1}));
+
     table.SetFiltered(false);
-    EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3, 2}));
+    EXPECT_EQ(ids(), (std::vector<int>{1, 2, 2, 2}));
 }
 
 TEST_F(PeopleTable, FindOperationsUseTheFilterWithoutFiltering) {

@@ -150,21 +150,57 @@ void TMemoryDataSet::InternalEdit() {
 void TMemoryDataSet::InternalPost() {
     if (!editRow_)
         DatabaseError(msg::SNotEditing);
+    const bool inserting = State() == dsInsert;
     Row* posted;
-    int oldCursor = cursor_;
-    if (State() == dsInsert) {
+    if (inserting) {
         auto row = std::make_unique<Row>(*editRow_);
         row->id = nextId_++;
         posted = row.get();
-        auto at = std::find_if(rows_.begin(), rows_.end(),
-                               [this](const auto& r) { return r.get() == insertBefore_; });
-        rows_.insert(at, std::move(row));
+        if (insertBefore_) {
+            auto at = std::find_if(rows_.begin(), rows_.end(),
+                                   [this](const auto& r) { return r.get() == insertBefore_; });
+            rows_.insert(at, std::move(row));
+        } else {
+            rows_.push_back(std::move(row));
+        }
     } else {
         posted = current();
         posted->cells = editRow_->cells;
     }
+    const bool appended = inserting && !insertBefore_;
     editRow_.reset();
     insertBefore_ = nullptr;
+    placePosted(posted, inserting, appended);
+}
+
+// Puts a posted row into the view without walking every row in the common cases.
+void TMemoryDataSet::placePosted(Row* posted, bool inserted, bool appended) {
+    bool passes = true;
+    if (Filtered()) {
+        filterRow_ = posted;
+        try {
+            passes = RecordPassesFilter();
+        } catch (...) {
+            filterRow_ = nullptr;
+            throw;
+        }
+        filterRow_ = nullptr;
+    }
+    if (appended) {
+        if (passes) {
+            view_.push_back(posted);
+            cursor_ = static_cast<int>(view_.size()) - 1;
+        }
+        return;
+    }
+    if (!inserted) {
+        if (!passes) {
+            view_.erase(view_.begin() + cursor_);
+            cursor_ = std::min(cursor_, static_cast<int>(view_.size()) - 1);
+        }
+        return;
+    }
+    int oldCursor = cursor_;
     rebuildView();
     cursor_ = viewIndexOf(posted);
     if (cursor_ < 0)

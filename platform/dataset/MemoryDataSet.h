@@ -61,6 +61,7 @@ class TMemoryDataSet : public TDataSet {
     const Row* shownRow() const;
     Row* current() const;
     void rebuildView();
+    void placePosted(Row* posted, bool inserted, bool appended);
     int viewIndexOf(const Row* row) const;
 
     std::vector<std::unique_ptr<Row>> rows_;  // natural order
