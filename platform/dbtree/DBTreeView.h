@@ -81,6 +81,7 @@ class TDBTreeView : public QTreeView {
     // Keys of the children of `key` (0: the top level), in the order shown.
     std::vector<int64_t> childKeys(int64_t key) const;
     QModelIndex indexOfKey(int64_t key) const { return model_->indexOfKey(key); }
+    using QTreeView::edit;
     TDBTreeModel* treeModel() const { return model_; }
 
     // --- commands; errors of the dataset propagate

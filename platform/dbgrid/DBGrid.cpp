@@ -1,0 +1,485 @@
+#include "platform/dbgrid/DBGrid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+
+#include <algorithm>
+#include <set>
+
+#include "platform/dataset/DataSetMessages.h"
+#include "platform/dataset/FieldTypeInfo.h"
+#include "platform/dbgrid/GridText.h"
+#include "platform/dbtree/DataSetScan.h"
+#include "platform/dbtree/FieldEditorDelegate.h"
+#include "platform/dbtree/ViewDataLink.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/Text936.h"
+
+namespace dbgrid {
+
+using dataset::TDataSet;
+
+// The grid's own moves of the dataset: their notifications are not news to the grid.
+class TDBGrid::Busy {
+  public:
+    explicit Busy(TDBGrid& grid) : grid_(grid) { ++grid_.busy_; }
+    ~Busy() { --grid_.busy_; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+  private:
+    TDBGrid& grid_;
+};
+
+// The grid's own moves of the current cell: they are not the user's.
+class TDBGrid::Syncing {
+  public:
+    explicit Syncing(TDBGrid& grid) : grid_(grid), was_(grid.syncing_) { grid_.syncing_ = true; }
+    ~Syncing() { grid_.syncing_ = was_; }
+    Syncing(const Syncing&) = delete;
+    Syncing& operator=(const Syncing&) = delete;
+
+  private:
+    TDBGrid& grid_;
+    bool was_;
+};
+
+TDBGrid::TDBGrid(QWidget* parent)
+    : QTableView(parent),
+      model_(new TDBGridModel(this)),
+      delegate_(new dbview::TFieldEditorDelegate(this)),
+      link_(std::make_unique<dbview::TViewDataLink>()) {
+    setModel(model_);
+    setItemDelegate(delegate_);
+    setTabKeyNavigation(true);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    setReadOnly(false);
+
+    delegate_->MaxBytes = [this](const QModelIndex& index) -> std::size_t {
+        const auto& columns = model_->columns();
+        if (index.column() < 0 || index.column() >= static_cast<int>(columns.size()))
+            return 0;
+        const dataset::TField* field = columns[static_cast<size_t>(index.column())].field;
+        return field && dataset::IsStringType(field->DataType()) ? static_cast<std::size_t>(field->Size())
+                                                                 : 0;
+    };
+    model_->OnWriteCell = [this](int row, int column, const QVariant& value) {
+        return writeCell(row, column, value);
+    };
+    model_->CanEdit = [this] {
+        if (readOnly_ || !link_->Active() || !dataSet().CanModify())
+            return false;
+        return editing() || (dataSource() && dataSource()->AutoEdit());
+    };
+
+    link_->OnActiveChanged = [this] { onActiveChanged(); };
+    link_->OnEditingChanged = [this] { updateIndicator(); };
+    link_->OnDataSetChanged = [this] { onDataSetChanged(); };
+    link_->OnDataSetScrolled = [this](int) {
+        if (!ignoringEvents())
+            selectCurrentRow();
+    };
+    link_->OnRecordChanged = [this](dataset::TField*) { onRecordChanged(); };
+    link_->OnUpdateData = [this] {
+        if (QWidget* editor = delegate_->openEditor())
+            commitData(editor);
+    };
+}
+
+TDBGrid::~TDBGrid() = default;
+
+// --- binding
+
+void TDBGrid::setDataSource(dataset::TDataSource* source) {
+    {
+        Busy busy(*this);
+        link_->SetDataSource(source);
+    }
+    widthsApplied_ = false;
+    reload();
+}
+
+dataset::TDataSource* TDBGrid::dataSource() const {
+    return link_->DataSource();
+}
+
+void TDBGrid::setColumns(std::vector<TColumn> columns) {
+    columns_ = std::move(columns);
+    widthsApplied_ = false;
+    reload();
+}
+
+void TDBGrid::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    if (readOnly) {
+        setEditTriggers(NoEditTriggers);
+        setSelectionBehavior(SelectRows);
+        setSelectionMode(ExtendedSelection);
+    } else {
+        setEditTriggers(DoubleClicked | SelectedClicked | EditKeyPressed | AnyKeyPressed);
+        setSelectionBehavior(SelectItems);
+        setSelectionMode(SingleSelection);
+    }
+}
+
+TDataSet& TDBGrid::dataSet() const {
+    TDataSet* dataSet = link_->DataSet();
+    if (!dataSet || !link_->Active())
+        dataset::DatabaseError(dataset::msg::SDataSetClosed);
+    return *dataSet;
+}
+
+bool TDBGrid::editing() const {
+    return link_->Active() &&
+           (dataSet().State() == dataset::dsEdit || dataSet().State() == dataset::dsInsert);
+}
+
+bool TDBGrid::ignoringEvents() const {
+    return busy_ > 0 || dbview::IsScanning(link_->DataSet());
+}
+
+void TDBGrid::resolveColumns() {
+    std::vector<TDBGridModel::Column> columns;
+    TDataSet& data = dataSet();
+    if (columns_.empty()) {
+        for (int i = 0; i < data.FieldCount(); ++i)
+            if (data.Field(i)->Visible()) {
+                TColumn spec;
+                spec.FieldName = data.Field(i)->FieldName();
+                columns.push_back({spec, data.Field(i)});
+            }
+    } else {
+        for (const TColumn& spec : columns_)
+            columns.push_back({spec, data.FindField(spec.FieldName)});
+    }
+    model_->setColumns(std::move(columns));
+}
+
+void TDBGrid::applyWidths() {
+    const auto& columns = model_->columns();
+    const int charWidth = fontMetrics().averageCharWidth();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const auto& column = columns[i];
+        int width = column.spec.Width;
+        if (width < 0 && column.field)
+            width = std::clamp(column.field->DisplayWidth(), 4, 40) * charWidth + 12;
+        if (width > 0)
+            setColumnWidth(static_cast<int>(i), width);
+    }
+    widthsApplied_ = true;
+}
+
+void TDBGrid::reload() {
+    if (!link_->Active()) {
+        Syncing syncing(*this);
+        model_->setColumns({});
+        widthsApplied_ = false;
+        return;
+    }
+    Syncing syncing(*this);
+    resolveColumns();
+    std::vector<TDBGridModel::Row> rows;
+    TDataSet& data = dataSet();
+    rows.reserve(static_cast<size_t>(std::max(0, data.RecordCount())));
+    const bool read = dbview::ScanRecords(data, [&] {
+        rows.push_back({data.GetBookmark(), model_->readCells()});
+    });
+    if (read)
+        model_->setRows(std::move(rows));
+    if (!widthsApplied_)
+        applyWidths();
+    if (!read && data.State() == dataset::dsInsert)
+        model_->insertPending(model_->rows(), model_->readCells());
+    selectCurrentRow();
+}
+
+// --- following the dataset
+
+void TDBGrid::onActiveChanged() {
+    if (busy_ > 0)
+        return;
+    widthsApplied_ = false;
+    reload();
+}
+
+void TDBGrid::onDataSetChanged() {
+    if (ignoringEvents())
+        return;
+    TDataSet& data = dataSet();
+    if (data.State() == dataset::dsBrowse) {
+        reload();
+        return;
+    }
+    if (data.State() == dataset::dsInsert && model_->pendingRow() < 0) {
+        int row = model_->rows();
+        if (insertAppends_ == false)
+            row = std::max(0, currentIndex().row());
+        Syncing syncing(*this);
+        model_->insertPending(row, model_->readCells());
+    }
+    onRecordChanged();
+    selectCurrentRow();
+}
+
+void TDBGrid::onRecordChanged() {
+    if (ignoringEvents() || !link_->Active())
+        return;
+    model_->setCells(currentRecordRow(), model_->readCells());
+    updateIndicator();
+}
+
+int TDBGrid::currentRecordRow() const {
+    if (!link_->Active())
+        return -1;
+    if (dataSet().State() == dataset::dsInsert)
+        return model_->pendingRow();
+    return model_->rowOfBookmark(dataSet().GetBookmark());
+}
+
+void TDBGrid::updateIndicator() {
+    if (!link_->Active()) {
+        model_->setIndicator(-1, TDBGridModel::Indicator::None);
+        return;
+    }
+    const auto state = dataSet().State();
+    const auto indicator = state == dataset::dsInsert ? TDBGridModel::Indicator::Insert
+                           : state == dataset::dsEdit ? TDBGridModel::Indicator::Edit
+                                                      : TDBGridModel::Indicator::Browse;
+    model_->setIndicator(currentRecordRow(), indicator);
+}
+
+void TDBGrid::selectCurrentRow() {
+    const int row = currentRecordRow();
+    updateIndicator();
+    if (row < 0 || model_->columnCount() == 0)
+        return;
+    Syncing syncing(*this);
+    const int column = std::max(0, currentIndex().column());
+    const QModelIndex index = model_->index(row, std::min(column, model_->columnCount() - 1));
+    if (index != currentIndex())
+        selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect |
+                       (readOnly_ ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
+    scrollTo(index);
+}
+
+// --- following the user
+
+void TDBGrid::settle() {
+    if (!editing())
+        return;
+    TDataSet& data = dataSet();
+    const bool inserting = data.State() == dataset::dsInsert;
+    {
+        Busy busy(*this);
+        data.CheckBrowseMode();
+    }
+    Syncing syncing(*this);
+    if (inserting) {
+        // Posted, the new record is current; cancelled, the one before it is.
+        const dataset::TBookmark bookmark = data.GetBookmark();
+        if (bookmark.empty() || model_->rowOfBookmark(bookmark) >= 0)
+            model_->removePending();
+        else
+            model_->commitPending(bookmark, model_->readCells());
+    } else {
+        model_->setCells(currentRecordRow(), model_->readCells());
+    }
+    updateIndicator();
+}
+
+void TDBGrid::moveToRow(int row) {
+    if (row < 0 || row >= model_->rows() || row == currentRecordRow())
+        return;
+    const dataset::TBookmark target = model_->rowAt(row).bookmark;
+    settle();
+    if (!target.empty()) {
+        Busy busy(*this);
+        dataSet().GotoBookmark(target);
+    }
+    selectCurrentRow();
+}
+
+void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (syncing_ || !current.isValid() || !link_->Active())
+        return;
+    if (previous.isValid() && current.row() == previous.row() && current.row() == currentRecordRow())
+        return;
+    if (!dbview::RunGuarded(errorHandler_, [&] { moveToRow(current.row()); }))
+        selectCurrentRow();
+}
+
+bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool opens = index.isValid() && state() != EditingState &&
+                       (model_->flags(index) & Qt::ItemIsEditable) &&
+                       (trigger == AllEditTriggers || (editTriggers() & trigger));
+    if (opens && !dbview::RunGuarded(errorHandler_, [&] { prepareCellEdit(index); }))
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+void TDBGrid::prepareCellEdit(const QModelIndex& index) {
+    moveToRow(index.row());
+    if (!editing())
+        link_->Edit();
+    if (!editing())
+        dataset::DatabaseError(dataset::msg::SNotEditing);
+}
+
+bool TDBGrid::writeCell(int row, int column, const QVariant& value) {
+    return dbview::RunGuarded(errorHandler_, [&] {
+        dataset::TField* field = model_->columns().at(static_cast<size_t>(column)).field;
+        if (!field)
+            return;
+        moveToRow(row);
+        const bool checkBox = value.typeId() == QMetaType::Bool;
+        if (checkBox ? field->AsBoolean() == value.toBool() : FieldDisplayText(*field) == value.toString())
+            return;  // an editor opened and closed without a change
+        if (!editing())
+            link_->Edit();
+        if (!editing())
+            dataset::DatabaseError(dataset::msg::SNotEditing);
+        if (checkBox)
+            field->SetAsBoolean(value.toBool());
+        else
+            field->SetAsString(ui::Text936::encode(value.toString()));
+    });
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool writable = !readOnly_ && link_->Active();
+    auto handled = [&](const std::function<void()>& action) {
+        dbview::RunGuarded(errorHandler_, action);
+        event->accept();
+    };
+    if (event->matches(QKeySequence::Copy)) {
+        handled([&] { copyToClipboard(selectedRows()); });
+        return;
+    }
+    if (writable && modifiers == Qt::NoModifier) {
+        switch (event->key()) {
+            case Qt::Key_Insert:
+                handled([&] { insertRecord(); });
+                return;
+            case Qt::Key_Down:
+                if (currentIndex().row() >= model_->rows() - 1) {
+                    // An untouched new record stays the last one.
+                    handled([&] {
+                        if (dataSet().State() != dataset::dsInsert || dataSet().Modified())
+                            appendRecord();
+                    });
+                    return;
+                }
+                break;
+            case Qt::Key_Escape:
+                if (editing()) {
+                    handled([&] { dataSet().Cancel(); });
+                    return;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    if (writable && modifiers == Qt::ControlModifier && event->key() == Qt::Key_Delete) {
+        handled([&] { deleteCurrentRecord(true); });
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// --- commands
+
+void TDBGrid::beginInsert(bool append) {
+    settle();
+    insertAppends_ = append;
+    try {
+        append ? dataSet().Append() : dataSet().Insert();
+    } catch (...) {
+        insertAppends_.reset();
+        throw;
+    }
+    insertAppends_.reset();
+}
+
+void TDBGrid::insertRecord() {
+    beginInsert(false);
+}
+
+void TDBGrid::appendRecord() {
+    beginInsert(true);
+}
+
+bool TDBGrid::deleteCurrentRecord(bool ask) {
+    TDataSet& data = dataSet();
+    if (data.IsEmpty())
+        return false;
+    if (ask) {
+        const bool yes = OnConfirmDelete ? OnConfirmDelete()
+                                         : ui::Prompts::instance().confirm(QString::fromUtf8(kDeleteQuestion),
+                                                                           ui::DefaultButton::Yes);
+        if (!yes)
+            return false;
+    }
+    data.Delete();
+    return true;
+}
+
+// --- copying
+
+std::vector<int> TDBGrid::selectedRows() const {
+    std::set<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes())
+        rows.insert(index.row());
+    if (rows.empty())
+        for (int row = 0; row < model_->rows(); ++row)
+            rows.insert(row);
+    return {rows.begin(), rows.end()};
+}
+
+namespace {
+
+struct GridTexts {
+    QStringList titles;
+    std::vector<QStringList> rows;
+};
+
+GridTexts collect(const TDBGridModel& model, const std::vector<int>& rows) {
+    GridTexts texts;
+    for (int c = 0; c < model.columnCount(); ++c)
+        texts.titles << model.headerData(c, Qt::Horizontal).toString();
+    for (int row : rows) {
+        QStringList cells;
+        for (int c = 0; c < model.columnCount(); ++c) {
+            const QVariant check = model.data(model.index(row, c), Qt::CheckStateRole);
+            cells << (check.isValid() ? QString::fromLatin1(check.toInt() == Qt::Checked ? "True" : "False")
+                                      : model.data(model.index(row, c)).toString());
+        }
+        texts.rows.push_back(cells);
+    }
+    return texts;
+}
+
+}  // namespace
+
+QString TDBGrid::rowsText(const std::vector<int>& rows) const {
+    const GridTexts texts = collect(*model_, rows);
+    return GridAsTabText(texts.titles, texts.rows);
+}
+
+void TDBGrid::copyToClipboard(const std::vector<int>& rows) const {
+    const GridTexts texts = collect(*model_, rows);
+    auto* data = new QMimeData;
+    data->setText(GridAsTabText(texts.titles, texts.rows));
+    data->setData(QStringLiteral("text/csv"), GridAsCsv(texts.titles, texts.rows).toUtf8());
+    data->setData(QStringLiteral("text/rtf"), GridAsRtf(texts.titles, texts.rows));
+    QApplication::clipboard()->setMimeData(data);
+}
+
+}  // namespace dbgrid

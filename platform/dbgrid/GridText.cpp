@@ -1,0 +1,89 @@
+#include "platform/dbgrid/GridText.h"
+
+namespace dbgrid {
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+QString flatCell(QString cell) {
+    for (QChar& c : cell)
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    return cell;
+}
+
+QString csvCell(const QString& cell) {
+    if (!cell.contains(',') && !cell.contains('"') && !cell.contains('\n') && !cell.contains('\r'))
+        return cell;
+    QString quoted = cell;
+    quoted.replace('"', QStringLiteral("\"\""));
+    return '"' + quoted + '"';
+}
+
+template <typename CellFn>
+QString joinLines(const QStringList& titles, const std::vector<QStringList>& rows, QChar separator,
+                  CellFn cellText) {
+    QString text;
+    auto addLine = [&](const QStringList& cells) {
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                text += separator;
+            text += cellText(cells[i]);
+        }
+        text += QLatin1String(kLineEnd);
+    };
+    addLine(titles);
+    for (const QStringList& row : rows)
+        addLine(row);
+    return text;
+}
+
+QByteArray rtfText(const QString& text) {
+    QByteArray out;
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += '\\';
+            out += static_cast<char>(u);
+        } else if (u == '\r' || u == '\n') {
+            out += "\\line ";
+        } else if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else {
+            out += "\\u" + QByteArray::number(static_cast<short>(u)) + '?';
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+QString GridAsTabText(const QStringList& titles, const std::vector<QStringList>& rows) {
+    return joinLines(titles, rows, '\t', flatCell);
+}
+
+QString GridAsCsv(const QStringList& titles, const std::vector<QStringList>& rows) {
+    return joinLines(titles, rows, ',', csvCell);
+}
+
+QByteArray GridAsRtf(const QStringList& titles, const std::vector<QStringList>& rows) {
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 SimSun;}}\\f0\\fs20\r\n";
+    auto addRow = [&](const QStringList& cells, bool bold) {
+        rtf += "\\trowd\\trgaph60";
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            rtf += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" +
+                   QByteArray::number((i + 1) * 1800);
+        rtf += "\r\n";
+        for (const QString& cell : cells)
+            rtf += "\\pard\\intbl" + QByteArray(bold ? "\\b " : " ") + rtfText(cell) + (bold ? "\\b0" : "") +
+                   "\\cell\r\n";
+        rtf += "\\row\r\n";
+    };
+    addRow(titles, true);
+    for (const QStringList& row : rows)
+        addRow(row, false);
+    rtf += "}";
+    return rtf;
+}
+
+}  // namespace dbgrid
