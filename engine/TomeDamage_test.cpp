@@ -40,12 +40,21 @@ void expectSound(const std::string& p, int minRows) {
         const int i = std::stoi(name.substr(3));
         EXPECT_EQ(t.ReadFieldOfSlot(item.Slot, 2), std::string(100 + i, 'b'));
     }
-    // The file takes further rows.
+    // The file takes further rows, and an update that supplies no field links a row that
+    // was left out of an index.
     TTomeRowValues more = row(99);
     t.AppendRow(more);
+    for (const TOrderItem& item : TOrderList(t.OrderList(-1))) {
+        TTomeRowValues untouched(3);
+        for (auto& v : untouched)
+            v.Supplied = false;
+        t.UpdateRow(item.Slot, untouched);
+    }
     TTomeTableIO fresh(f, "t");
     fresh.OpenTable();
     EXPECT_EQ(fresh.OrderList(-1).size(), t.OrderList(-1).size());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(fresh.OrderList(i).size(), fresh.OrderList(-1).size()) << "index " << i;
 }
 
 }  // namespace
@@ -177,4 +186,60 @@ TEST_F(TomeTest, DamagedFilesFailWithDatabaseErrors) {
     EXPECT_EQ(errorOf([&] { u.ReadFieldOfSlot(1, 2); }), "Stream read error");
     EXPECT_EQ(u.ReadRow(1).Blobs[2]->Value(), "");
     EXPECT_EQ(u.ReadFieldOfSlot(2, 2), std::string(102, 'b'));
+}
+
+// An update cut short at any write leaves the row either as it was or relinkable: an
+// update that supplies no field links it back into every index.
+TEST_F(TomeTest, InterruptedUpdatesCanBeRelinked) {
+    const std::string base = createDb("base.tdb");
+    {
+        TTomeFileIO f;
+        f.OpenFile(base, mtDisk, false, false);
+        ASSERT_TRUE(
+            f.CreateTable("t", {{"id", ftAutoInc, 0, 0}, {"name", ftString, 10, 0}, {"b", ftBlob, 0, 0}}));
+        ASSERT_TRUE(f.CreateIndex("t", "name", {"name"}, 0));
+        TTomeTableIO t(f, "t");
+        t.OpenTable();
+        for (int i = 0; i < 1030; ++i) {
+            TTomeRowValues r = row(i);
+            t.AppendRow(r);
+        }
+    }
+    for (int at = 1;; ++at) {
+        const std::string p = path("cut.tdb");
+        std::filesystem::copy_file(base, p, std::filesystem::copy_options::overwrite_existing);
+        auto plan = std::make_shared<TFaultPlan>(TFaultPlan{TFaultKind::FailWrite, at});
+        InstallFaultPlan(plan, std::make_shared<int>(0));
+        std::string error;
+        {
+            TTomeFileIO g;
+            g.OpenFile(p, mtDisk, false, false);
+            TTomeTableIO u(g, "t");
+            u.OpenTable();
+            // Moves slot 1028 from near the end of the name order to its start.
+            TTomeRowValues moved{{true, SlotOfInt32(0)}, {true, "a"}, {true, std::string(300, 'm')}};
+            error = errorOf([&] { u.UpdateRow(1028, moved); });
+        }
+        SetStreamWrapper({});
+        TTomeFileIO f;
+        f.OpenFile(p, mtDisk, false, false);
+        TTomeTableIO t(f, "t");
+        t.OpenTable();
+        if (t.OrderList(1).size() != t.OrderList(-1).size()) {
+            TTomeRowValues untouched(3);
+            for (auto& v : untouched)
+                v.Supplied = false;
+            t.UpdateRow(1028, untouched);
+        }
+        TTomeTableIO fresh(f, "t");
+        fresh.OpenTable();
+        ASSERT_EQ(fresh.OrderList(1).size(), fresh.OrderList(-1).size()) << "cut at write " << at;
+        ASSERT_EQ(fresh.OrderList(0).size(), fresh.OrderList(-1).size()) << "cut at write " << at;
+        for (size_t k = 1; k < fresh.OrderList(1).size(); ++k)
+            ASSERT_LE(SlotText(fresh.ReadFieldOfSlot(fresh.OrderList(1)[k - 1].Slot, 1)),
+                      SlotText(fresh.ReadFieldOfSlot(fresh.OrderList(1)[k].Slot, 1)))
+                << "cut at write " << at;
+        if (error.empty())
+            break;
+    }
 }

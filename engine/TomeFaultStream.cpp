@@ -4,6 +4,10 @@
 
 namespace tome {
 
+namespace {
+constexpr size_t kSectorSize = 512;
+}  // namespace
+
 void TTomeFaultStream::Write(int64_t offset, const void* buffer, size_t length) {
     const int n = ++*writes_;
     if (plan_->Kind == TFaultKind::None || n != plan_->AtWrite) {
@@ -14,7 +18,8 @@ void TTomeFaultStream::Write(int64_t offset, const void* buffer, size_t length) 
         case TFaultKind::FailWrite:
             StreamWriteError();
         case TFaultKind::ShortWrite:
-            inner_->Write(offset, buffer, length / 2);
+            // Sectors are written whole: the first half of the sectors lands, the rest not.
+            inner_->Write(offset, buffer, length / 2 / kSectorSize * kSectorSize);
             StreamWriteError();
         case TFaultKind::ExitProcess:
             _exit(3);

@@ -1,5 +1,6 @@
 // A stream wrapper for tests: counts writes and, at a chosen write, fails it, cuts it
-// short or ends the process, so that tests can see what an interrupted operation leaves.
+// short (whole 512-byte sectors of its first half land) or ends the process, so that
+// tests can see what an interrupted operation leaves.
 // Installed with SetStreamWrapper (TomeStream.h).
 #pragma once
 

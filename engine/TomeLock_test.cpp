@@ -2,7 +2,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <random>
 #include <set>
+#include <thread>
 
 #include "engine/TomeFieldCodec.h"
 #include "engine/TomeTestFixture.h"
@@ -139,4 +144,71 @@ TEST_F(TomeTest, TwoProcessesAppendingLoseNoRow) {
         EXPECT_LT(blob.size(), 100u);
         EXPECT_EQ(blob, std::string(blob.size(), 'x'));
     }
+}
+
+// A writer killed at random moments: every row it finished is there, and every row left
+// out of an index by the kill links in again with an update that supplies no field.
+TEST_F(TomeTest, KilledWritersLeaveRelinkableFiles) {
+    const std::string p = createDb();
+    {
+        TTomeFileIO f;
+        f.OpenFile(p, mtDisk, false, false);
+        ASSERT_TRUE(
+            f.CreateTable("t", {{"id", ftAutoInc, 0, 0}, {"k", ftInteger, 0, 0}, {"b", ftMemo, 0, 0}}));
+        ASSERT_TRUE(f.CreateIndex("t", "k", {"k"}, 0));
+    }
+    std::mt19937 rng(99);
+    int relinked = 0;
+    for (int round = 0; round < 30; ++round) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            TTomeFileIO f;
+            f.OpenFile(p, mtDisk, false, false);
+            TTomeTableIO t(f, "t");
+            t.OpenTable();
+            for (int i = 0;; ++i) {
+                TTomeRowValues row{{true, SlotOfInt32(0)},
+                                   {true, SlotOfInt32(i * 7919 % 1000)},
+                                   {true, std::string(50 + i % 200, 'x')}};
+                const int32_t s = t.AppendRow(row);
+                if (i % 3 == 0) {
+                    TTomeRowValues edit{
+                        {false, ""}, {true, SlotOfInt32(i % 1000)}, {true, std::string(10, 'y')}};
+                    t.UpdateRow(s, edit);
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(1000 + rng() % 5000));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+
+        TTomeFileIO f;
+        f.OpenFile(p, mtDisk, false, false);
+        TTomeTableIO t(f, "t");
+        t.OpenTable();
+        std::set<int32_t> inIndex[2];
+        for (int i = 0; i < 2; ++i)
+            for (const TOrderItem& item : t.OrderList(i))
+                inIndex[i].insert(item.Slot);
+        for (const TOrderItem& item : TOrderList(t.OrderList(-1))) {
+            if (inIndex[0].count(item.Slot) && inIndex[1].count(item.Slot))
+                continue;
+            TTomeRowValues untouched(3);
+            for (auto& v : untouched)
+                v.Supplied = false;
+            t.UpdateRow(item.Slot, untouched);
+            ++relinked;
+        }
+        TTomeTableIO fresh(f, "t");
+        fresh.OpenTable();
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(fresh.OrderList(i).size(), fresh.OrderList(-1).size())
+                << "round " << round << " index " << i;
+        for (size_t k = 1; k < fresh.OrderList(1).size(); ++k)
+            ASSERT_LE(SlotInteger(ftInteger, fresh.ReadFieldOfSlot(fresh.OrderList(1)[k - 1].Slot, 1)),
+                      SlotInteger(ftInteger, fresh.ReadFieldOfSlot(fresh.OrderList(1)[k].Slot, 1)))
+                << "round " << round;
+    }
+    std::printf("%d rows relinked after kills\n", relinked);
 }

@@ -313,15 +313,16 @@ void TTomeTableIO::UpdateRow(int32_t slot, TTomeRowValues& values) {
         std::memcpy(slotBytes, values[f].Data.data(), values[f].Data.size());
         file_.EncodeSlot(slotBytes, values[f].Data.size(), raw);
     }
-    file_.Stream().Write(area, image.data(), image.size());
-
+    // A row whose key moves leaves the chains before its new key is written and joins them
+    // at its new places after: a cut in between leaves it out of a chain (an update that
+    // supplies no field links it again), never linked at a wrong place.
+    std::vector<int> newPositions(indexes_.size(), -1);
     for (size_t i = 0; i < indexes_.size(); ++i) {
         const int index = static_cast<int>(i);
         TOrderList& list = orders_[i + 1];
         auto it = std::find_if(list.begin(), list.end(), [&](const TOrderItem& o) { return o.Slot == slot; });
         if (it == list.end()) {
-            // Not in the chain (an append that was cut short): link it now.
-            linkAt(index, slot, InsertPosition(values, index));
+            newPositions[i] = InsertPosition(values, index);  // out of the chain after a cut
             continue;
         }
         const int oldPos = static_cast<int>(it - list.begin());
@@ -332,8 +333,12 @@ void TTomeTableIO::UpdateRow(int32_t slot, TTomeRowValues& values) {
         if (newPos == oldPos)
             continue;
         unlinkAt(index, slot, oldPos);
-        linkAt(index, slot, newPos);
+        newPositions[i] = newPos;
     }
+    file_.Stream().Write(area, image.data(), image.size());
+    for (size_t i = 0; i < indexes_.size(); ++i)
+        if (newPositions[i] >= 0)
+            linkAt(static_cast<int>(i), slot, newPositions[i]);
 }
 
 void TTomeTableIO::DeleteRow(int32_t slot) {
