@@ -395,3 +395,31 @@ TEST_F(TomeTableTest, VerifiedBlobWritesReadBack) {
     t.AppendRow(row);
     EXPECT_EQ(t.ReadFieldOfSlot(0, 0), std::string(5000, 'z') + "end");
 }
+
+TEST_F(TomeTableTest, OpenersShareOneLoadAndRefreshSeesOtherHandles) {
+    open();
+    TTomeTableIO& t = table("t", {{"v", ftInteger, 0, 0}});
+    t.OpenTable();  // a second opener
+    t.CloseTable();
+    EXPECT_TRUE(t.IsLoaded());
+    TTomeFileIO other;
+    other.OpenFile(file_->FileName(), mtDisk, false, false);
+    TTomeTableIO writer(other, "t");
+    writer.OpenTable();
+    TTomeRowValues row = intRow(4);
+    writer.AppendRow(row);
+    EXPECT_TRUE(t.OrderList(-1).empty());  // not before the next load
+    const uint64_t generation = t.Generation();
+    t.RefreshTable();
+    EXPECT_EQ(t.OrderList(-1).size(), 1u);
+    EXPECT_GT(t.Generation(), generation);
+    // A write re-reads the descriptor and loads again when another handle changed it.
+    writer.AppendRow(row);
+    TTomeRowValues mine = intRow(5);
+    EXPECT_EQ(t.AppendRow(mine), 2);
+    EXPECT_EQ(t.OrderList(-1).size(), 3u);
+    t.CloseTable();
+    EXPECT_FALSE(t.IsLoaded());
+    t.RefreshTable();  // not opened: nothing to refresh
+    EXPECT_FALSE(t.IsLoaded());
+}
