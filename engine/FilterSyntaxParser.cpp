@@ -13,22 +13,17 @@ namespace {
 
 constexpr size_t kMaxStringChars = 256;
 
-bool isLead(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u >= 0x81 && u <= 0xFE;
-}
-
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
 bool startsIdentifier(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || isLead(c);
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || dataset::IsLeadByte(c);
 }
 
 bool continuesIdentifier(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '[' || c == ']' ||
-           isLead(c);
+           dataset::IsLeadByte(c);
 }
 
 }  // namespace

@@ -6,10 +6,6 @@
 namespace tome {
 namespace {
 
-bool isLead(unsigned char c) {
-    return c >= 0x81 && c <= 0xFE;
-}
-
 std::string changeCase(std::string_view text, bool upper) {
     std::string out(text);
     for (size_t i = 0; i < out.size(); i += CharWidth(out, i)) {
@@ -39,24 +35,6 @@ bool sameChar(std::string_view a, std::string_view b, bool caseInsensitive) {
 }
 
 }  // namespace
-
-size_t CharWidth(std::string_view text, size_t pos) {
-    return isLead(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
-}
-
-size_t CharCount(std::string_view text) {
-    size_t n = 0;
-    for (size_t i = 0; i < text.size(); i += CharWidth(text, i))
-        ++n;
-    return n;
-}
-
-size_t CharPrefixBytes(std::string_view text, size_t count) {
-    size_t i = 0;
-    for (; i < text.size() && count > 0; --count)
-        i += CharWidth(text, i);
-    return i;
-}
 
 int PartialLength(std::string_view text) {
     int n = 0;

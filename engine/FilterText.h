@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dataset/DoubleByteText.h"
+
 namespace tome {
 
-// Bytes taken by the character at `pos`.
-size_t CharWidth(std::string_view text, size_t pos);
-// Number of characters.
-size_t CharCount(std::string_view text);
-// Byte length of the first `count` characters (the whole text when shorter).
-size_t CharPrefixBytes(std::string_view text, size_t count);
+using dataset::CharCount;
+using dataset::CharPrefixBytes;
+using dataset::CharWidth;
+
 // Characters before the first "*", or -1 when there is none.
 int PartialLength(std::string_view text);
 

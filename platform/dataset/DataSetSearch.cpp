@@ -7,6 +7,7 @@
 
 #include "platform/dataset/DataSetMessages.h"
 #include "platform/dataset/DateTimeText.h"
+#include "platform/dataset/DoubleByteText.h"
 #include "platform/dataset/FieldTypeInfo.h"
 #include "platform/dataset/NumberText.h"
 
@@ -63,8 +64,8 @@ bool TDataSet::FieldMatches(const TField& field, const TValue& value, TLocateOpt
     if (IsStringType(type) || field.IsBlob()) {
         std::string text = field.AsString();
         std::string sought = value.AsString();
-        if ((options & loPartialKey) && text.size() > sought.size())
-            text.resize(sought.size());
+        if (options & loPartialKey)
+            text.resize(CharPrefixBytes(text, CharCount(sought)));
         return CompareText(text, sought, (options & loCaseInsensitive) != 0) == 0;
     }
     if (type == ftBoolean) {

@@ -9,25 +9,12 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetMessages.h"
 #include "platform/dataset/DateTimeText.h"
+#include "platform/dataset/DoubleByteText.h"
 #include "platform/dataset/FieldTypeInfo.h"
 #include "platform/dataset/NumberText.h"
 
 namespace dataset {
 namespace {
-
-// Longest prefix of `text` of at most `limit` bytes that does not split a double-byte
-// character (lead byte 0x81..0xFE) of code page 936.
-size_t cutPoint(std::string_view text, size_t limit) {
-    size_t i = 0;
-    while (i < text.size()) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        size_t width = (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) ? 2 : 1;
-        if (i + width > limit)
-            break;
-        i += width;
-    }
-    return i;
-}
 
 template <typename T>
 T load(const std::vector<unsigned char>& buffer) {
@@ -187,7 +174,7 @@ void TField::rangeError(const std::string& value, const std::string& low, const 
 
 void TField::writeText(std::string_view text) {
     std::vector<char> buffer(static_cast<size_t>(DataSize()), '\0');
-    size_t n = cutPoint(text, static_cast<size_t>(def_.Size));
+    size_t n = CutAtByteLimit(text, static_cast<size_t>(def_.Size));
     std::memcpy(buffer.data(), text.data(), n);
     SetData(buffer.data());
 }

@@ -4,6 +4,7 @@
 
 #include "platform/dataset/DataSetMessages.h"
 #include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/DoubleByteText.h"
 
 namespace dataset {
 
@@ -12,7 +13,7 @@ bool SameName(std::string_view a, std::string_view b) {
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
         unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 0x81 && x <= 0xFE && i + 1 < a.size()) {
+        if (IsLeadByte(a[i]) && i + 1 < a.size()) {
             // A double-byte character: both bytes as they are (trail bytes may look like letters).
             if (x != y || a[i + 1] != b[i + 1])
                 return false;
