@@ -284,6 +284,24 @@ int TDataSet::RecordCount() const {
     return Active() ? GetRecordCount() : 0;
 }
 
+std::vector<TValue> TDataSet::ReadRecordValues(int recNo, bool withBlobs) {
+    std::vector<TValue> values;
+    if (state_ != dsBrowse || recNo < 1 || recNo > RecordCount())
+        return values;
+    Position saved = savePosition();
+    InternalSetRecNo(recNo);
+    if (GetRecord(gmCurrent, false) == grOK) {
+        // The record read is the active one for the moment; keep the flags consistent.
+        bool wasActive = recordActive_;
+        recordActive_ = true;
+        for (const auto& field : fields_)
+            values.push_back(field->IsBlob() && !withBlobs ? TValue() : field->Value());
+        recordActive_ = wasActive;
+    }
+    restorePosition(saved);
+    return values;
+}
+
 // --- bookmarks
 
 TBookmark TDataSet::GetBookmark() const {

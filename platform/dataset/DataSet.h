@@ -110,6 +110,12 @@ class TDataSet {
     // A stream over a blob field of the current record (writing needs edit or insert state).
     std::unique_ptr<TStream> CreateBlobStream(TField& field, TBlobStreamMode mode);
 
+    // The values of every field of record `recNo` (1-based), read without moving the cursor
+    // or telling the views: what a grid needs to paint rows other than the current one.
+    // Blob fields give no value unless `withBlobs`. Empty when there is no such record or
+    // the dataset is not browsing.
+    std::vector<TValue> ReadRecordValues(int recNo, bool withBlobs = false);
+
     // --- bookmarks
     TBookmark GetBookmark() const;
     void GotoBookmark(const TBookmark& bookmark);  // "Bookmark not found" when it names no record

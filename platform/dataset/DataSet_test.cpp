@@ -229,6 +229,22 @@ TEST_F(PeopleTable, BookmarksComeBackAndFailAfterDelete) {
     }
 }
 
+TEST_F(PeopleTable, ReadRecordValuesLeavesTheCursorAndTheViewsAlone) {
+    table.Next();
+    int scrolls = 0;
+    table.AfterScroll = [&scrolls](TDataSet&) { ++scrolls; };
+    std::vector<TValue> third = table.ReadRecordValues(3);
+    ASSERT_EQ(third.size(), 7u);
+    EXPECT_EQ(third[0].AsInteger(), 3);
+    EXPECT_EQ(third[1].AsString(), "carol");
+    EXPECT_TRUE(table.ReadRecordValues(4).empty());
+    EXPECT_EQ(currentId(), 2);
+    EXPECT_FALSE(table.Bof());
+    EXPECT_EQ(scrolls, 0);
+    table.Edit();
+    EXPECT_TRUE(table.ReadRecordValues(1).empty());  // an edit is never disturbed
+}
+
 TEST_F(PeopleTable, FieldsByNameIgnoreCase) {
     EXPECT_EQ(table.FieldByName("NAME"), table.Field(1));
     EXPECT_EQ(table.FindField("nope"), nullptr);
