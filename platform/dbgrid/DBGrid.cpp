@@ -79,6 +79,10 @@ TDBGrid::TDBGrid(QWidget* parent)
     link_->OnActiveChanged = [this] { onActiveChanged(); };
     link_->OnEditingChanged = [this] { updateIndicator(); };
     link_->OnDataSetChanged = [this] { onDataSetChanged(); };
+    link_->OnLayoutChanged = [this] {
+        columnsStale_ = true;
+        onDataSetChanged();
+    };
     link_->OnDataSetScrolled = [this](int) {
         if (!ignoringEvents())
             selectCurrentRow();
@@ -99,7 +103,7 @@ void TDBGrid::setDataSource(dataset::TDataSource* source) {
         Busy busy(*this);
         link_->SetDataSource(source);
     }
-    widthsApplied_ = false;
+    columnsStale_ = true;
     reload();
 }
 
@@ -109,7 +113,7 @@ dataset::TDataSource* TDBGrid::dataSource() const {
 
 void TDBGrid::setColumns(std::vector<TColumn> columns) {
     columns_ = std::move(columns);
-    widthsApplied_ = false;
+    columnsStale_ = true;
     reload();
 }
 
@@ -157,31 +161,28 @@ void TDBGrid::resolveColumns() {
             columns.push_back({spec, data.FindField(spec.FieldName)});
     }
     model_->setColumns(std::move(columns));
-}
-
-void TDBGrid::applyWidths() {
-    const auto& columns = model_->columns();
     const int charWidth = fontMetrics().averageCharWidth();
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const auto& column = columns[i];
+    for (size_t i = 0; i < model_->columns().size(); ++i) {
+        const auto& column = model_->columns()[i];
         int width = column.spec.Width;
         if (width < 0 && column.field)
             width = std::clamp(column.field->DisplayWidth(), 4, 40) * charWidth + 12;
         if (width > 0)
             setColumnWidth(static_cast<int>(i), width);
     }
-    widthsApplied_ = true;
+    columnsStale_ = false;
 }
 
 void TDBGrid::reload() {
+    Syncing syncing(*this);
     if (!link_->Active()) {
-        Syncing syncing(*this);
         model_->setColumns({});
-        widthsApplied_ = false;
+        columnsStale_ = true;
         return;
     }
-    Syncing syncing(*this);
-    resolveColumns();
+    const int column = currentIndex().column();
+    if (columnsStale_)
+        resolveColumns();
     std::vector<TDBGridModel::Row> rows;
     TDataSet& data = dataSet();
     rows.reserve(static_cast<size_t>(std::max(0, data.RecordCount())));
@@ -190,11 +191,9 @@ void TDBGrid::reload() {
     });
     if (read)
         model_->setRows(std::move(rows));
-    if (!widthsApplied_)
-        applyWidths();
     if (!read && data.State() == dataset::dsInsert)
         model_->insertPending(model_->rows(), model_->readCells());
-    selectCurrentRow();
+    selectCurrentRow(column);
 }
 
 // --- following the dataset
@@ -202,7 +201,7 @@ void TDBGrid::reload() {
 void TDBGrid::onActiveChanged() {
     if (busy_ > 0)
         return;
-    widthsApplied_ = false;
+    columnsStale_ = true;
     reload();
 }
 
@@ -252,13 +251,14 @@ void TDBGrid::updateIndicator() {
     model_->setIndicator(currentRecordRow(), indicator);
 }
 
-void TDBGrid::selectCurrentRow() {
+void TDBGrid::selectCurrentRow(int column) {
     const int row = currentRecordRow();
     updateIndicator();
     if (row < 0 || model_->columnCount() == 0)
         return;
     Syncing syncing(*this);
-    const int column = std::max(0, currentIndex().column());
+    if (column < 0)
+        column = std::max(0, currentIndex().column());
     const QModelIndex index = model_->index(row, std::min(column, model_->columnCount() - 1));
     if (index != currentIndex())
         selectionModel()->setCurrentIndex(

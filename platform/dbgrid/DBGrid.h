@@ -86,13 +86,14 @@ class TDBGrid : public QTableView {
     dataset::TDataSet& dataSet() const;
     bool editing() const;
     bool ignoringEvents() const;
+    // Looks the columns' fields up again and sets their widths.
     void resolveColumns();
-    void applyWidths();
     void onActiveChanged();
     void onDataSetChanged();
     void onRecordChanged();
     void updateIndicator();
-    void selectCurrentRow();
+    // Makes the current record's row current, in `column` (-1: the current column).
+    void selectCurrentRow(int column = -1);
     // Posts or cancels a pending edit of the current record and shows the outcome.
     void settle();
     void moveToRow(int row);
@@ -106,7 +107,7 @@ class TDBGrid : public QTableView {
     std::vector<TColumn> columns_;
     dbview::TViewErrorHandler errorHandler_;
     bool readOnly_ = false;
-    bool widthsApplied_ = false;
+    bool columnsStale_ = true;           // the fields or the column settings changed
     std::optional<bool> insertAppends_;  // set while the grid itself starts an insert
     int busy_ = 0;
     bool syncing_ = false;

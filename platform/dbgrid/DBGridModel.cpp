@@ -49,10 +49,25 @@ QVector<QVariant> TDBGridModel::readCells() const {
 }
 
 void TDBGridModel::setRows(std::vector<Row> rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    pendingRow_ = indicatorRow_ = -1;
-    endResetModel();
+    // Rows are added or taken at the end and the rest reported changed, not reset, so
+    // the views keep their column widths, current cell and selection.
+    const int before = this->rows();
+    const int after = static_cast<int>(rows.size());
+    pendingRow_ = -1;
+    if (after < before) {
+        beginRemoveRows(QModelIndex(), after, before - 1);
+        rows_ = std::move(rows);
+        endRemoveRows();
+    } else if (after > before) {
+        beginInsertRows(QModelIndex(), before, after - 1);
+        rows_ = std::move(rows);
+        endInsertRows();
+    } else {
+        rows_ = std::move(rows);
+    }
+    const int changed = std::min(before, after);
+    if (changed > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(changed - 1, columnCount() - 1));
 }
 
 void TDBGridModel::setCells(int row, QVector<QVariant> cells) {

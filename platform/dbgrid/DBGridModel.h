@@ -43,6 +43,7 @@ class TDBGridModel : public QAbstractTableModel {
     // The cells of the current record, in column order.
     QVector<QVariant> readCells() const;
 
+    // Replaces the rows (the one being inserted included).
     void setRows(std::vector<Row> rows);
     const Row& rowAt(int row) const { return rows_.at(static_cast<size_t>(row)); }
     int rows() const { return static_cast<int>(rows_.size()); }

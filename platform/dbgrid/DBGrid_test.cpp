@@ -102,6 +102,8 @@ TEST_F(FieldListGrid, EditingPutsTheRecordInEditStateAndARowChangePostsIt) {
     EXPECT_EQ(orderOf("javascript01"), 7);
     EXPECT_EQ(grid.gridModel()->data(cell(0, 1)).toString(), "7");
     EXPECT_EQ(table.FieldByName("fieldname")->AsString(), "delphi01");
+    EXPECT_EQ(grid.currentIndex().column(), 1);
+    EXPECT_EQ(grid.columnWidth(1), 62);  // a re-read keeps the columns as they are
 }
 
 TEST_F(FieldListGrid, TabCommitsAndMovesToTheNextCell) {
@@ -111,6 +113,10 @@ TEST_F(FieldListGrid, TabCommitsAndMovesToTheNextCell) {
     commit(openEditor(), Qt::Key_Tab);
     EXPECT_EQ(grid.currentIndex(), cell(1, 2));
     EXPECT_EQ(table.FieldByName("orderid")->AsInteger(), 9);
+    key(Qt::Key_Tab);  // from the last cell to the next row, which posts
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    EXPECT_EQ(table.State(), dataset::dsBrowse);
+    EXPECT_EQ(orderOf("oracle01"), 9);
 }
 
 TEST_F(FieldListGrid, SpaceTogglesTheCheckBox) {

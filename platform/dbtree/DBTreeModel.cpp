@@ -10,8 +10,10 @@ void TDBTreeModel::setIcons(const QIcon& closed, const QIcon& open, const QIcon&
     closedIcon_ = closed;
     openIcon_ = open;
     leafIcon_ = leaf;
-    if (nodes_.count() > 0)
+    if (nodes_.count() > 0) {
+        emit layoutAboutToBeChanged();
         emit layoutChanged();
+    }
 }
 
 void TDBTreeModel::rebuild(const std::vector<TTreeNodes::Record>& records) {

@@ -59,6 +59,16 @@ TEST_F(TreeTest, SelectingANodeMovesTheRecordAndRunsTheHooksInOrder) {
     EXPECT_THAT(calls, ElementsAre("before 1", "after 3"));
 }
 
+TEST_F(TreeTest, TheDownKeyLeavesTheOldRecordToTheBeforeHook) {
+    clickNode(2);  // "A", then its child "z" below it once expanded
+    tree.expandAll();
+    std::vector<int> seen;
+    tree.OnBeforeSelectionChange = [&] { seen.push_back(currentId()); };
+    tree.OnAfterSelectionChange = [&] { seen.push_back(currentId()); };
+    QTest::keyClick(&tree, Qt::Key_Down);
+    EXPECT_THAT(seen, ElementsAre(2, 3));
+}
+
 TEST_F(TreeTest, MovingTheRecordSelectsTheNodeWithoutHooks) {
     int hooks = 0;
     tree.OnBeforeSelectionChange = tree.OnAfterSelectionChange = [&] { ++hooks; };
@@ -268,6 +278,18 @@ TEST_F(TreeDropTest, DropMovesCtrlDropCopiesEmptySpaceIsTopLevel) {
     EXPECT_EQ(table.RecordCount(), 8);
     EXPECT_EQ(parentOf(5), 1);
     EXPECT_EQ(tree.childKeys(2).size(), 1u);
+}
+
+TEST_F(TreeDropTest, ClickingTheSelectedNodeRaisesTheClickAgain) {
+    int clicks = 0, changes = 0;
+    tree.OnNodeClick = [&] { ++clicks; };
+    tree.OnAfterSelectionChange = [&] { ++changes; };
+    const QPoint onB = tree.visualRect(tree.indexOfKey(1)).center();
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, onB);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, onB);
+    EXPECT_EQ(currentId(), 1);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(changes, 0);  // node 1 was selected from the start
 }
 
 TEST_F(TreeDropTest, AFailedDropGoesToTheStandardErrorBox) {

@@ -11,7 +11,8 @@ class TViewDataLink : public dataset::TDataLink {
   public:
     std::function<void()> OnActiveChanged;
     std::function<void()> OnEditingChanged;
-    std::function<void()> OnDataSetChanged;  // also after a layout change
+    std::function<void()> OnDataSetChanged;
+    std::function<void()> OnLayoutChanged;  // fields rebuilt; without a handler: OnDataSetChanged
     std::function<void(int distance)> OnDataSetScrolled;
     std::function<void(dataset::TField* field)> OnRecordChanged;
     std::function<void()> OnUpdateData;  // write pending editor text now
@@ -20,6 +21,7 @@ class TViewDataLink : public dataset::TDataLink {
     void ActiveChanged() override { call(OnActiveChanged); }
     void EditingChanged() override { call(OnEditingChanged); }
     void DataSetChanged() override { call(OnDataSetChanged); }
+    void LayoutChanged() override { call(OnLayoutChanged ? OnLayoutChanged : OnDataSetChanged); }
     void DataSetScrolled(int distance) override {
         if (OnDataSetScrolled)
             OnDataSetScrolled(distance);
