@@ -1,0 +1,142 @@
+// The locate, check, compact and passwd subcommands, run as the tome program.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class TomeMaintenanceTool : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string t = (std::filesystem::temp_directory_path() / "tome_maint_XXXXXX").string();
+        ASSERT_NE(mkdtemp(t.data()), nullptr);
+        dir_ = t;
+        file_ = (dir_ / "notes.tdb").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    // Runs the tool without a terminal (setsid), so that no prompt can ask.
+    ToolRun tome(const std::vector<std::string>& args, const std::string& input = "") {
+        const std::string in = (dir_ / "in").string(), err = (dir_ / "err").string();
+        std::ofstream(in, std::ios::binary) << input;
+        std::string cmd = "setsid " + quoted(TOME_EXECUTABLE);
+        for (const auto& a : args)
+            cmd += " " + quoted(a);
+        cmd += " <" + quoted(in) + " 2>" + quoted(err);
+        ToolRun r;
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+            r.out.append(buf, n);
+        const int rc = pclose(p);
+        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        std::ifstream e(err, std::ios::binary);
+        r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
+        return r;
+    }
+    void ok(const std::vector<std::string>& args, const std::string& input = "") {
+        const ToolRun r = tome(args, input);
+        ASSERT_EQ(r.status, 0) << args[0] << ": " << r.err;
+    }
+    // A file with a notes table, an index on the column name and three rows.
+    void makeNotes(const std::vector<std::string>& createOptions = {}) {
+        std::vector<std::string> create = {"create", file_};
+        create.insert(create.end(), createOptions.begin(), createOptions.end());
+        ok(create);
+        std::vector<std::string> pw;
+        if (!createOptions.empty())
+            pw = {"--password", createOptions.back()};
+        auto with = [&](std::vector<std::string> a) {
+            a.insert(a.end(), pw.begin(), pw.end());
+            return a;
+        };
+        ok({"create-table", file_, "notes", "autoid:autoinc", "pr_id:integer", "lang:string:20",
+            "body:blob"});
+        ok({"create-index", file_, "notes", "by_lang", "lang"});
+        ok(with({"insert", file_, "notes"}),
+           "{\"pr_id\":5,\"lang\":\"oracle\"}\n{\"pr_id\":7,\"lang\":\"java2\"}\n{\"pr_id\":7,\"lang\":"
+           "\"Oracle\"}\n");
+    }
+
+    std::filesystem::path dir_;
+    std::string file_;
+};
+
+}  // namespace
+
+TEST_F(TomeMaintenanceTool, LocatePrintsTheRowFoundOrFails) {
+    makeNotes();
+    ToolRun r = tome({"locate", file_, "notes", "pr_id;lang", "7;Oracle"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"_slot\":2,\"autoid\":3,\"pr_id\":7,\"lang\":\"Oracle\",\"body\":{\"base64\":\"\"}}\n");
+    // The index on lang is case-sensitive: the exact text, or a scan when case is ignored.
+    EXPECT_NE(tome({"locate", file_, "notes", "lang", "oracle"}).out.find("\"autoid\":1"), std::string::npos);
+    EXPECT_NE(tome({"locate", file_, "notes", "lang", "ORACLE", "--case-insensitive"}).out.find("\"lang\""),
+              std::string::npos);
+    EXPECT_NE(tome({"locate", file_, "notes", "lang", "jav", "--partial"}).out.find("\"autoid\":2"),
+              std::string::npos);
+    r = tome({"locate", file_, "notes", "pr_id", "99"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    r = tome({"locate", file_, "notes", "nope", "1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Field 'nope' not found"), std::string::npos);
+}
+
+TEST_F(TomeMaintenanceTool, CheckCompactAndPasswd) {
+    makeNotes({"--encrypt", "twofish", "--password", "pw"});
+    ToolRun r = tome({"check", file_, "--password", "pw"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "ok\n");
+    EXPECT_EQ(tome({"check", file_, "--password", "bad"}).out, "the password does not match the file\n");
+
+    ok({"delete-table", file_, "notes"});
+    ok({"create-table", file_, "notes", "autoid:autoinc", "pr_id:integer", "lang:string:20", "body:blob"});
+    ok({"insert", file_, "notes", "--password", "pw"}, "{\"pr_id\":1,\"lang\":\"x\"}\n");
+    const auto grown = std::filesystem::file_size(file_);
+    r = tome({"compact", file_, "--password", "pw"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_LT(std::filesystem::file_size(file_), grown);
+    EXPECT_EQ(tome({"check", file_, "--password", "pw"}).out, "ok\n");
+
+    ok({"passwd", file_, "--new", "neu", "--password", "pw"});
+    EXPECT_EQ(tome({"dump", file_, "notes", "--password", "pw"}).status, 1);
+    EXPECT_EQ(tome({"dump", file_, "notes", "--password", "neu"}).out,
+              "{\"_slot\":0,\"autoid\":1,\"pr_id\":1,\"lang\":\"x\",\"body\":{\"base64\":\"\"}}\n");
+    r = tome({"passwd", file_, "--new", "x", "--password", "wrong"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Access denied"), std::string::npos);
+    // Without a password and without a terminal nothing is asked and nothing changes.
+    EXPECT_EQ(tome({"compact", file_}).status, 1);
+    ok({"passwd", file_, "--decrypt", "--password", "neu"});
+    EXPECT_EQ(tome({"check", file_}).out, "ok\n");
+    EXPECT_EQ(tome({"passwd", file_}).status, 2);
+
+    // Damage: the record tab of the table points beyond the end of the file.
+    {
+        std::fstream f(file_, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(3821 + 33);
+        const char far[4] = {0, 0, 0, 0x70};
+        f.write(far, 4);
+    }
+    r = tome({"check", file_});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("record tab: chunk 0"), std::string::npos) << r.out;
+}
