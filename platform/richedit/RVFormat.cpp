@@ -6,6 +6,7 @@
 #include <QTextCharFormat>
 #include <QTextListFormat>
 #include <QTextTableFormat>
+#include <algorithm>
 
 namespace RVFormat {
 

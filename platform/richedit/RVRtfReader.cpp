@@ -4,6 +4,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <memory>
 
@@ -111,6 +113,8 @@ class RtfReader {
                 byte(quint8(c));
             }
         }
+        if (states_.empty())
+            states_.push_back(State{});  // more closing braces than opening ones
         flushText();
         finishParagraph(false);
         finishTable();

@@ -2,6 +2,7 @@
 #include <QTextBlock>
 #include <QTextList>
 #include <QTextTable>
+#include <algorithm>
 #include <map>
 
 #include "platform/richedit/RVFormat.h"
@@ -67,9 +68,7 @@ void TRichViewEdit::convertText(const std::function<int(int)>& convert) {
     if (!caret.hasSelection()) {
         int from = currentTextStyleNo();
         int to = convert(from);
-        QTextCharFormat current = currentCharFormat();
-        QTextCharFormat f = RVFormat::charFormat(rvStyle(), to);
-        setCurrentCharFormat(f);
+        setCurrentCharFormat(RVFormat::charFormat(rvStyle(), to));
         checkCurrentStyles();
         return;
     }
