@@ -1,0 +1,266 @@
+// Tome's table dataset beside SQLite on a 10,000-row table of an AutoInc key, a node id,
+// a column name, a 100-byte title and an 8 KiB text blob (none of the searched fields has
+// an index): the filter pr_id=1234 and lang_type='oracle' applied over all rows against
+// SQLite's SELECT ... WHERE on the same columns; Locate by the title of the last row
+// against SELECT ... WHERE name = ?. Then compaction of a 100 MB file (10,000 rows with
+// 10,000-byte blobs) against copying that file; both end with fsync. The ratios are
+// printed after the runs.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/TomeDatabase.h"
+#include "engine/TomeFieldCodec.h"
+#include "engine/TomeFileIO.h"
+#include "engine/TomeTable.h"
+#include "engine/TomeTableIO.h"
+#include "platform/dataset/FieldType.h"
+
+namespace {
+
+constexpr int kRows = 10000;
+const char* const kLangs[] = {"javascript", "sqlserver", "oracle", "access2000", "delphi",
+                              "java2",      "csharp",    "HTML",   "OGNL",       "other"};
+
+std::string folder() {
+    static const std::string dir = [] {
+        std::string t = (std::filesystem::temp_directory_path() / "dataset_bench_XXXXXX").string();
+        if (!mkdtemp(t.data()))
+            std::abort();
+        return t;
+    }();
+    return dir;
+}
+
+std::string title(int i) {
+    std::string s = "note " + std::to_string(i) + " ";
+    while (s.size() < 100)
+        s += static_cast<char>('a' + (s.size() * 7 + i) % 26);
+    return s;
+}
+int prIdOf(int i) {
+    return i % 2500;  // every pr_id occurs four times
+}
+const char* langOf(int i) {
+    return kLangs[(i / 2500 + i % 7) % 10];
+}
+// Rows the filter keeps, as the generator made them.
+int expectedMatches() {
+    int n = 0;
+    for (int i = 0; i < kRows; ++i)
+        n += prIdOf(i) == 1234 && std::string(langOf(i)) == "oracle";
+    return n;
+}
+
+std::string textBlob(size_t size, bool compressible, int seed) {
+    static const char* words[] = {"select", "from", "where", "table", "index", "order", "by", "join", "note"};
+    std::mt19937 rng(seed);
+    std::string t;
+    while (t.size() < size)
+        t += compressible ? std::string(words[rng() % 9]) + " " : std::string(1, static_cast<char>(rng()));
+    t.resize(size);
+    return t;
+}
+
+// The Tome file of the workload, built once through the table storage.
+std::string tomeFile(const std::string& name, size_t blobSize, bool compressible) {
+    const std::string path = folder() + "/" + name;
+    if (std::filesystem::exists(path))
+        return path;
+    tome::TTomeFileIO::CreateDatabaseFile(path, false, 1, "ZLIB", false, "Blowfish", "", false);
+    tome::TTomeFileIO file;
+    file.OpenFile(path, tome::mtDisk, false, false);
+    file.CreateTable("notes", {{"autoid", dataset::ftAutoInc, 0, 0},
+                               {"pr_id", dataset::ftInteger, 0, 0},
+                               {"lang_type", dataset::ftString, 20, 0},
+                               {"name", dataset::ftString, 100, 0},
+                               {"body", dataset::ftBlob, 0, 0}});
+    tome::TTomeTableIO table(file, "notes");
+    table.OpenTable();
+    for (int i = 0; i < kRows; ++i) {
+        tome::TTomeRowValues v = {{true, tome::SlotOfInt32(0)},
+                                  {true, tome::SlotOfInt32(prIdOf(i))},
+                                  {true, langOf(i)},
+                                  {true, title(i)},
+                                  {true, textBlob(blobSize, compressible, i)}};
+        table.AppendRow(v);
+    }
+    return path;
+}
+
+sqlite3* sqliteFile() {
+    static sqlite3* db = [] {
+        sqlite3* d = nullptr;
+        sqlite3_open((folder() + "/notes.sqlite").c_str(), &d);
+        sqlite3_exec(d,
+                     "PRAGMA synchronous=OFF; CREATE TABLE notes(autoid INTEGER PRIMARY KEY, pr_id INTEGER, "
+                     "lang_type TEXT, name TEXT, body BLOB); BEGIN;",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* st;
+        sqlite3_prepare_v2(d, "INSERT INTO notes(pr_id, lang_type, name, body) VALUES(?,?,?,?)", -1, &st,
+                           nullptr);
+        for (int i = 0; i < kRows; ++i) {
+            const std::string name = title(i), body = textBlob(8192, true, i);
+            sqlite3_bind_int(st, 1, prIdOf(i));
+            sqlite3_bind_text(st, 2, langOf(i), -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 3, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_blob(st, 4, body.data(), static_cast<int>(body.size()), SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(d, "COMMIT;", nullptr, nullptr, nullptr);
+        return d;
+    }();
+    return db;
+}
+
+tome::TTomeTable& openTable() {
+    static tome::TTomeTable* table = [] {
+        auto* t = new tome::TTomeTable();
+        t->SetDatabaseName(tomeFile("notes.tdb", 8192, true));
+        t->SetTableName("notes");
+        t->Open();
+        return t;
+    }();
+    return *table;
+}
+
+void tomeFilter(benchmark::State& state) {
+    tome::TTomeTable& t = openTable();
+    t.SetFilter("pr_id=1234 and lang_type='oracle'");
+    if (expectedMatches() == 0)
+        state.SkipWithError("the workload has no matching row");
+    for (auto _ : state) {
+        t.SetFiltered(true);
+        if (t.RecordCount() != expectedMatches())
+            state.SkipWithError("wrong row count");
+        t.SetFiltered(false);
+    }
+}
+
+void sqliteFilter(benchmark::State& state) {
+    sqlite3_stmt* st;
+    sqlite3_prepare_v2(
+        sqliteFile(),
+        "SELECT autoid, pr_id, lang_type, name FROM notes WHERE pr_id=1234 AND lang_type='oracle'", -1, &st,
+        nullptr);
+    for (auto _ : state) {
+        int rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ++rows;
+        sqlite3_reset(st);
+        if (rows != expectedMatches())
+            state.SkipWithError("wrong row count");
+    }
+    sqlite3_finalize(st);
+}
+
+void tomeLocate(benchmark::State& state) {
+    tome::TTomeTable& t = openTable();
+    const std::string sought = title(kRows - 1);
+    for (auto _ : state) {
+        t.First();
+        if (!t.Locate("name", sought, 0))
+            state.SkipWithError("not found");
+    }
+}
+
+void sqliteLocate(benchmark::State& state) {
+    sqlite3_stmt* st;
+    sqlite3_prepare_v2(sqliteFile(),
+                       "SELECT autoid, pr_id, lang_type, name FROM notes WHERE name = ? LIMIT 1", -1, &st,
+                       nullptr);
+    const std::string sought = title(kRows - 1);
+    for (auto _ : state) {
+        sqlite3_bind_text(st, 1, sought.c_str(), -1, SQLITE_STATIC);
+        if (sqlite3_step(st) != SQLITE_ROW)
+            state.SkipWithError("not found");
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+
+std::string bigFile() {
+    return tomeFile("big.tdb", 10000, false);
+}
+
+void tomeCompact(benchmark::State& state) {
+    tome::TTomeDatabase db;
+    db.SetDatabaseName("bench_compact");
+    db.SetFileName(bigFile());
+    db.Open();
+    for (auto _ : state)
+        db.Compact();
+    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(bigFile())) / 1e6;
+}
+
+void fileCopy(benchmark::State& state) {
+    const std::string from = bigFile(), to = folder() + "/copy.tdb";
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        const int in = open(from.c_str(), O_RDONLY),
+                  out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        for (ssize_t n; (n = read(in, buffer.data(), buffer.size())) > 0;)
+            if (write(out, buffer.data(), static_cast<size_t>(n)) != n)
+                state.SkipWithError("write failed");
+        fsync(out);
+        close(in);
+        close(out);
+    }
+}
+
+// Keeps the mean real time of every run by name for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration) {
+                const std::string name = r.benchmark_name();
+                times_[name.substr(0, name.find("/iterations:"))] = r.GetAdjustedRealTime();
+            }
+    }
+    void PrintRatios() const {
+        std::printf("\nratios (lower is better for Tome):\n");
+        const std::pair<const char*, const char*> pairs[] = {{"tome/filter", "sqlite/filter"},
+                                                             {"tome/locate", "sqlite/locate"},
+                                                             {"tome/compact", "file/copy"}};
+        for (const auto& [a, b] : pairs)
+            if (at(a) > 0 && at(b) > 0)
+                std::printf("  %-13s / %-13s %.2f\n", a, b, at(a) / at(b));
+    }
+
+  private:
+    double at(const std::string& name) const {
+        auto it = times_.find(name);
+        return it == times_.end() ? 0 : it->second;
+    }
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using benchmark::RegisterBenchmark;
+    RegisterBenchmark("tome/filter", tomeFilter)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("sqlite/filter", sqliteFilter)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("tome/locate", tomeLocate)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("sqlite/locate", sqliteLocate)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("tome/compact", tomeCompact)->Iterations(2)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("file/copy", fileCopy)->Iterations(2)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    std::filesystem::remove_all(folder());
+    return 0;
+}
