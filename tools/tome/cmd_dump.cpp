@@ -1,16 +1,19 @@
 // tome dump: the rows of a table as JSON lines, in slot order or in an index's order.
 #include <cstdio>
+#include <optional>
+#include <set>
 
 #include "args.h"
 #include "cmd_support.h"
 #include "commands.h"
 #include "engine/TomeFieldTypes.h"
+#include "filtered_rows.h"
 #include "platform/dataset/DatabaseError.h"
 
 namespace tome_cli {
 
 int runDump(const CommandArgs& argv) {
-    Args args(argv, {"password", "order"}, {});
+    Args args(argv, {"password", "order", "filter", "filter-options"}, {});
     args.requirePositional(2, 2);
     tome::TTomeFileIO file;
     openDatabase(file, args.at(0), true, args, true);
@@ -23,8 +26,13 @@ int runDump(const CommandArgs& argv) {
         if (index < 0)
             dataset::DatabaseErrorFmt("Index '%s' not found", order);
     }
+    std::optional<std::set<int32_t>> kept;
+    if (auto filter = args.value("filter"))
+        kept = filteredSlots(args.at(0), args.at(1), *filter, args.value("filter-options", ""), args);
     const auto& fields = table.FieldDefs();
     for (const tome::TOrderItem& item : table.OrderList(index)) {
+        if (kept && !kept->count(item.Slot))
+            continue;
         const tome::TTomeRow row = table.ReadRow(item.Slot);
         JsonValue object = JsonValue::object();
         object.set("_slot", JsonValue::number(std::to_string(item.Slot)));

@@ -100,6 +100,25 @@ TEST_F(TomeMaintenanceTool, LocatePrintsTheRowFoundOrFails) {
     EXPECT_NE(r.err.find("Field 'nope' not found"), std::string::npos);
 }
 
+TEST_F(TomeMaintenanceTool, DumpKeepsTheRowsOfTheFilter) {
+    makeNotes();
+    ToolRun r = tome({"dump", file_, "notes", "--filter", "pr_id = 7 and lang = 'oracle'"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    r = tome({"dump", file_, "notes", "--filter", "pr_id = 7 and lang = 'oracle'", "--filter-options",
+              "case-insensitive", "--order", "by_lang"});
+    EXPECT_EQ(r.out,
+              "{\"_slot\":2,\"autoid\":3,\"pr_id\":7,\"lang\":\"Oracle\",\"body\":{\"base64\":\"\"}}\n");
+    // "or*" matches as a prefix unless partial comparison is off.
+    EXPECT_EQ(tome({"dump", file_, "notes", "--filter", "lang = 'or*'"}).out.find("\"autoid\":1"), 11u);
+    EXPECT_EQ(
+        tome({"dump", file_, "notes", "--filter", "lang = 'or*'", "--filter-options", "no-partial"}).out, "");
+    r = tome({"dump", file_, "notes", "--filter", "lang ="});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Expression expected but nothing found\n");
+    EXPECT_EQ(tome({"dump", file_, "notes", "--filter", "1=1", "--filter-options", "fast"}).status, 2);
+}
+
 TEST_F(TomeMaintenanceTool, CheckCompactAndPasswd) {
     makeNotes({"--encrypt", "twofish", "--password", "pw"});
     ToolRun r = tome({"check", file_, "--password", "pw"});
