@@ -261,3 +261,13 @@ void TRichViewEdit::mouseDoubleClickEvent(QMouseEvent* e) {
     QTextEdit::mouseDoubleClickEvent(e);
     selectWordAtCaret();
 }
+
+void TRichViewEdit::mousePressEvent(QMouseEvent* e) {
+    // A right click removes the selection before the context menu opens.
+    if (e->button() == Qt::RightButton && textCursor().hasSelection()) {
+        QTextCursor c = textCursor();
+        c.clearSelection();
+        setTextCursor(c);
+    }
+    TCustomRichView::mousePressEvent(e);
+}

@@ -106,6 +106,7 @@ class TRichViewEdit : public TCustomRichView {
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
   private:
     struct Segment {
