@@ -24,14 +24,14 @@ namespace {
 const char* const kOpenDatabase = "Cannot perform this operation on an open database";
 
 // Every connected database of the process, for the rebuild to find the other users of
-// a file it replaces.
+// a file it replaces. Never freed: databases may still disconnect while statics go away.
 std::mutex& registryMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::vector<TTomeDatabase*>& registry() {
-    static std::vector<TTomeDatabase*> list;
-    return list;
+    static auto* list = new std::vector<TTomeDatabase*>;
+    return *list;
 }
 
 // Counts a busy section of a database so that releasing datasets does not free it.

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <thread>
+
 #include "engine/TomeComponentTestFixture.h"
+#include "engine/TomeMemoryStream.h"
 #include "engine/TomeSession.h"
 
 using namespace tome;
@@ -221,4 +224,32 @@ TEST_F(TomeDatabaseTest, RebuildIsRefusedWhileAnotherHandleHasTheFileOpen) {
     for (auto& e : std::filesystem::directory_iterator(dir_))
         files += e.is_regular_file();
     EXPECT_EQ(files, 1);
+}
+
+TEST_F(TomeDatabaseTest, MemoryDatabasesRebuildInTheirStream) {
+    auto stream = std::make_shared<TTomeMemoryStream>();
+    const std::string name = RegisterMemoryStream(stream);
+    TTomeDatabase db;
+    db.SetMediumType(mtMemory);
+    db.SetDatabaseName("mem");
+    db.SetFileName(name);
+    ASSERT_TRUE(db.CreateDatabase(name, true, 1, "ZLIB", false, "Blowfish", "", false));
+    db.CreateTable("notes", noteFields());
+    TTomeTable t;
+    t.SetMediumType(mtMemory);
+    t.SetDatabaseName("mem");
+    t.SetTableName("notes");
+    t.Open();
+    for (int i = 0; i < 5; ++i)
+        addNote(t, i, "x", "n" + std::to_string(i), std::string(1000, 'q'));
+    t.First();
+    t.Delete();
+    const size_t before = stream->Data().size();
+    ASSERT_TRUE(db.ChangePassword("pw", true));
+    EXPECT_LT(stream->Data().size(), before);
+    EXPECT_EQ(column(t, "name"), (std::vector<std::string>{"n1", "n2", "n3", "n4"}));
+    EXPECT_EQ(t.FieldByName("body")->AsString(), std::string(1000, 'q'));
+    t.Close();
+    db.Close();
+    UnregisterMemoryStream(name);
 }

@@ -1,5 +1,7 @@
 #include "engine/TomeSession.h"
 
+#include <thread>
+
 #include "engine/TomeComponentTestFixture.h"
 
 using namespace tome;
@@ -105,4 +107,17 @@ TEST_F(TomeSessionTest, LockRetryPolicyReachesTheFile) {
     holder.UnlockFile();
     t.Post();
     EXPECT_EQ(t.RecordCount(), 1);
+
+    // Without a limit the writer waits until the holder lets go.
+    t.Close();
+    s.SetLockRetryCount(0);
+    t.Open();
+    holder.LockFile();
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        holder.UnlockFile();
+    });
+    addNote(t, 2, "x", "waited");
+    release.join();
+    EXPECT_EQ(t.RecordCount(), 2);
 }
