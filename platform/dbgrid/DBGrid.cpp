@@ -1,22 +1,15 @@
+// The grid bound to its dataset: columns, reading the rows, following the dataset and the user.
 #include "platform/dbgrid/DBGrid.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QMimeData>
 
 #include <algorithm>
-#include <set>
 
 #include "platform/dataset/DataSetMessages.h"
 #include "platform/dataset/FieldTypeInfo.h"
-#include "platform/dbgrid/GridText.h"
 #include "platform/dbtree/DataSetScan.h"
 #include "platform/dbtree/FieldEditorDelegate.h"
 #include "platform/dbtree/ViewDataLink.h"
-#include "platform/ui/Prompts.h"
-#include "platform/ui/Text936.h"
 
 namespace dbgrid {
 
@@ -312,174 +305,6 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
         return;
     if (!dbview::RunGuarded(errorHandler_, [&] { moveToRow(current.row()); }))
         selectCurrentRow();
-}
-
-bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-    const bool opens = index.isValid() && state() != EditingState &&
-                       (model_->flags(index) & Qt::ItemIsEditable) &&
-                       (trigger == AllEditTriggers || (editTriggers() & trigger));
-    if (opens && !dbview::RunGuarded(errorHandler_, [&] { prepareCellEdit(index); }))
-        return false;
-    return QTableView::edit(index, trigger, event);
-}
-
-void TDBGrid::prepareCellEdit(const QModelIndex& index) {
-    moveToRow(index.row());
-    if (!editing())
-        link_->Edit();
-    if (!editing())
-        dataset::DatabaseError(dataset::msg::SNotEditing);
-}
-
-bool TDBGrid::writeCell(int row, int column, const QVariant& value) {
-    return dbview::RunGuarded(errorHandler_, [&] {
-        dataset::TField* field = model_->columns().at(static_cast<size_t>(column)).field;
-        if (!field)
-            return;
-        moveToRow(row);
-        const bool checkBox = value.typeId() == QMetaType::Bool;
-        if (checkBox ? field->AsBoolean() == value.toBool() : FieldDisplayText(*field) == value.toString())
-            return;  // an editor opened and closed without a change
-        if (!editing())
-            link_->Edit();
-        if (!editing())
-            dataset::DatabaseError(dataset::msg::SNotEditing);
-        if (checkBox)
-            field->SetAsBoolean(value.toBool());
-        else
-            field->SetAsString(ui::Text936::encode(value.toString()));
-    });
-}
-
-void TDBGrid::keyPressEvent(QKeyEvent* event) {
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const bool writable = !readOnly_ && link_->Active();
-    auto handled = [&](const std::function<void()>& action) {
-        dbview::RunGuarded(errorHandler_, action);
-        event->accept();
-    };
-    if (event->matches(QKeySequence::Copy)) {
-        handled([&] { copyToClipboard(selectedRows()); });
-        return;
-    }
-    if (writable && modifiers == Qt::NoModifier) {
-        switch (event->key()) {
-            case Qt::Key_Insert:
-                handled([&] { insertRecord(); });
-                return;
-            case Qt::Key_Down:
-                if (currentIndex().row() >= model_->rows() - 1) {
-                    // An untouched new record stays the last one.
-                    handled([&] {
-                        if (dataSet().State() != dataset::dsInsert || dataSet().Modified())
-                            appendRecord();
-                    });
-                    return;
-                }
-                break;
-            case Qt::Key_Escape:
-                if (editing()) {
-                    handled([&] { dataSet().Cancel(); });
-                    return;
-                }
-                break;
-            default:
-                break;
-        }
-    }
-    if (writable && modifiers == Qt::ControlModifier && event->key() == Qt::Key_Delete) {
-        handled([&] { deleteCurrentRecord(true); });
-        return;
-    }
-    QTableView::keyPressEvent(event);
-}
-
-// --- commands
-
-void TDBGrid::beginInsert(bool append) {
-    settle();
-    insertAppends_ = append;
-    try {
-        append ? dataSet().Append() : dataSet().Insert();
-    } catch (...) {
-        insertAppends_.reset();
-        throw;
-    }
-    insertAppends_.reset();
-}
-
-void TDBGrid::insertRecord() {
-    beginInsert(false);
-}
-
-void TDBGrid::appendRecord() {
-    beginInsert(true);
-}
-
-bool TDBGrid::deleteCurrentRecord(bool ask) {
-    TDataSet& data = dataSet();
-    if (data.IsEmpty())
-        return false;
-    if (ask) {
-        const bool yes = OnConfirmDelete ? OnConfirmDelete()
-                                         : ui::Prompts::instance().confirm(QString::fromUtf8(kDeleteQuestion),
-                                                                           ui::DefaultButton::Yes);
-        if (!yes)
-            return false;
-    }
-    data.Delete();
-    return true;
-}
-
-// --- copying
-
-std::vector<int> TDBGrid::selectedRows() const {
-    std::set<int> rows;
-    for (const QModelIndex& index : selectionModel()->selectedIndexes())
-        rows.insert(index.row());
-    if (rows.empty())
-        for (int row = 0; row < model_->rows(); ++row)
-            rows.insert(row);
-    return {rows.begin(), rows.end()};
-}
-
-namespace {
-
-struct GridTexts {
-    QStringList titles;
-    std::vector<QStringList> rows;
-};
-
-GridTexts collect(const TDBGridModel& model, const std::vector<int>& rows) {
-    GridTexts texts;
-    for (int c = 0; c < model.columnCount(); ++c)
-        texts.titles << model.headerData(c, Qt::Horizontal).toString();
-    for (int row : rows) {
-        QStringList cells;
-        for (int c = 0; c < model.columnCount(); ++c) {
-            const QVariant check = model.data(model.index(row, c), Qt::CheckStateRole);
-            cells << (check.isValid() ? QString::fromLatin1(check.toInt() == Qt::Checked ? "True" : "False")
-                                      : model.data(model.index(row, c)).toString());
-        }
-        texts.rows.push_back(cells);
-    }
-    return texts;
-}
-
-}  // namespace
-
-QString TDBGrid::rowsText(const std::vector<int>& rows) const {
-    const GridTexts texts = collect(*model_, rows);
-    return GridAsTabText(texts.titles, texts.rows);
-}
-
-void TDBGrid::copyToClipboard(const std::vector<int>& rows) const {
-    const GridTexts texts = collect(*model_, rows);
-    auto* data = new QMimeData;
-    data->setText(GridAsTabText(texts.titles, texts.rows));
-    data->setData(QStringLiteral("text/csv"), GridAsCsv(texts.titles, texts.rows).toUtf8());
-    data->setData(QStringLiteral("text/rtf"), GridAsRtf(texts.titles, texts.rows));
-    QApplication::clipboard()->setMimeData(data);
 }
 
 }  // namespace dbgrid

@@ -1,11 +1,7 @@
+// The tree bound to its dataset: reading the records, following the dataset and the user.
 #include "platform/dbtree/DBTreeView.h"
 
-#include <QDrag>
-#include <QDropEvent>
 #include <QKeyEvent>
-
-#include <limits>
-#include <unordered_map>
 
 #include "platform/dataset/DataSetMessages.h"
 #include "platform/dbtree/DataSetScan.h"
@@ -19,8 +15,6 @@ namespace dbtree {
 using dataset::TDataSet;
 
 namespace {
-
-constexpr const char* kRecordNotFound = "Record not found";
 
 // The other views of the dataset wait while the tree writes several records.
 class ControlsOff {
@@ -39,31 +33,6 @@ bool isEditing(const TDataSet& dataSet) {
 }
 
 }  // namespace
-
-// The tree's own work on the dataset: its notifications are not news to the tree.
-class TDBTreeView::Busy {
-  public:
-    explicit Busy(TDBTreeView& view) : view_(view) { ++view_.busy_; }
-    ~Busy() { --view_.busy_; }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-
-  private:
-    TDBTreeView& view_;
-};
-
-// The tree's own moves of the selection: they are not the user's.
-class TDBTreeView::Syncing {
-  public:
-    explicit Syncing(TDBTreeView& view) : view_(view), was_(view.syncing_) { view_.syncing_ = true; }
-    ~Syncing() { view_.syncing_ = was_; }
-    Syncing(const Syncing&) = delete;
-    Syncing& operator=(const Syncing&) = delete;
-
-  private:
-    TDBTreeView& view_;
-    bool was_;
-};
 
 TDBTreeView::TDBTreeView(QWidget* parent)
     : QTreeView(parent),
@@ -309,8 +278,7 @@ void TDBTreeView::followSelection(const QModelIndex& current) {
         settle();
         {
             Busy busy(*this);
-            if (!records().locate(key))
-                dataset::DatabaseError(kRecordNotFound);
+            records().locateOrRaise(key);
         }
         selectKey(key);
         if (OnAfterSelectionChange)
@@ -353,239 +321,6 @@ std::vector<int64_t> TDBTreeView::childKeys(int64_t key) const {
         for (const TTreeNode* child : owner->children)
             keys.push_back(child->key);
     return keys;
-}
-
-// --- commands
-
-int64_t TDBTreeView::insertNode(int64_t parentKey) {
-    settle();
-    int64_t next = model_->nodes().maxKey();
-    int64_t key = 0;
-    runWrite([&] { key = records().append(parentKey, [&] { return ++next; }); });
-    if (!model_->nodes().find(key)) {
-        TTreeRecords recs = records();
-        Syncing syncing(*this);
-        model_->add(key, parentKey, titleOf(recs));
-    }
-    selectKey(key);
-    return key;
-}
-
-int64_t TDBTreeView::insertSibling() {
-    std::optional<int64_t> selected = selectedKey();
-    return insertNode(selected ? parentKeyOf(*selected).value_or(0) : 0);
-}
-
-std::optional<int64_t> TDBTreeView::insertChild() {
-    std::optional<int64_t> selected = selectedKey();
-    if (!selected)
-        return std::nullopt;
-    return insertNode(*selected);
-}
-
-bool TDBTreeView::editCurrentNode() {
-    const QModelIndex index = currentIndex();
-    if (!index.isValid())
-        return false;
-    const int64_t key = model_->nodeOf(index)->key;
-    prepareTitleEdit(model_->nodeOf(index));
-    return QTreeView::edit(model_->indexOfKey(key), AllEditTriggers, nullptr);
-}
-
-bool TDBTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-    const bool opens = index.isValid() && state() != EditingState &&
-                       (trigger == AllEditTriggers || (editTriggers() & trigger));
-    if (opens && !dbview::RunGuarded(errorHandler_, [&] { prepareTitleEdit(model_->nodeOf(index)); }))
-        return false;
-    return QTreeView::edit(index, trigger, event);
-}
-
-void TDBTreeView::prepareTitleEdit(TTreeNode* node) {
-    const int64_t key = node->key;
-    TDataSet& data = dataSet();
-    if (records().currentKey() != key || data.State() == dataset::dsInsert) {
-        settle();
-        Busy busy(*this);
-        if (!records().locate(key))
-            dataset::DatabaseError(kRecordNotFound);
-    }
-    selectKey(key);
-    if (data.State() != dataset::dsEdit) {
-        Busy busy(*this);
-        data.Edit();
-    }
-}
-
-bool TDBTreeView::commitTitle(TTreeNode* node, const QString& text) {
-    const int64_t key = node->key;
-    return dbview::RunGuarded(errorHandler_, [&] {
-        TTreeRecords recs = records();
-        const int limit = recs.titleBytes();
-        const std::string bytes = limit > 0 ? ui::Text936::encode(text, static_cast<std::size_t>(limit))
-                                            : ui::Text936::encode(text);
-        const bool onRecord = recs.currentKey() == key && dataSet().State() == dataset::dsEdit;
-        if (onRecord && recs.listField().AsString() == bytes)
-            return;
-        if (!onRecord)
-            settle();
-        {
-            Busy busy(*this);
-            recs.setTitle(key, bytes);
-        }
-        if (TTreeNode* renamed = model_->nodes().find(key)) {
-            Syncing syncing(*this);
-            model_->rename(renamed, ui::Text936::decode(bytes));
-        }
-    });
-}
-
-bool TDBTreeView::deleteNode(int64_t key) {
-    if (!hasNode(key))
-        return false;
-    settle();
-    TTreeNode* node = model_->nodes().find(key);
-    if (!node)
-        return false;
-    std::vector<int64_t> keys;
-    for (const TTreeNode* n : TTreeNodes::subtree(node))
-        keys.insert(keys.begin(), n->key);  // children before their parents
-    runWrite([&] { records().remove(keys); });
-    if (TTreeNode* gone = model_->nodes().find(key)) {
-        Syncing syncing(*this);
-        model_->remove(gone);
-    }
-    selectCurrentRecord();
-    return true;
-}
-
-bool TDBTreeView::deleteCurrentNode() {
-    std::optional<int64_t> selected = selectedKey();
-    return selected && deleteNode(*selected);
-}
-
-bool TDBTreeView::moveNode(int64_t key, int64_t newParentKey) {
-    auto& nodes = model_->nodes();
-    auto allowed = [&] {
-        const TTreeNode* node = nodes.find(key);
-        const TTreeNode* target = newParentKey == 0 ? nodes.root() : nodes.find(newParentKey);
-        return node && target && !TTreeNodes::isWithin(target, node);
-    };
-    if (!allowed())
-        return false;
-    settle();
-    if (!allowed())
-        return false;
-    if (nodes.find(key)->parentKey != newParentKey)
-        runWrite([&] { records().setParent(key, newParentKey); });
-    if (TTreeNode* node = nodes.find(key)) {
-        Syncing syncing(*this);
-        model_->reparent(node, newParentKey);
-    }
-    selectCurrentRecord();
-    return true;
-}
-
-std::optional<int64_t> TDBTreeView::copySubtree(int64_t key, int64_t targetParentKey) {
-    auto& nodes = model_->nodes();
-    auto known = [&] { return nodes.find(key) && (targetParentKey == 0 || nodes.find(targetParentKey)); };
-    if (!known())
-        return std::nullopt;
-    settle();
-    if (!known())
-        return std::nullopt;
-    std::vector<std::pair<int64_t, int64_t>> originals;
-    std::vector<QString> titles;
-    for (const TTreeNode* n : TTreeNodes::subtree(nodes.find(key))) {
-        originals.emplace_back(n->key, n->parentKey);
-        titles.push_back(n->text);
-    }
-    int64_t next = nodes.maxKey();
-    std::vector<int64_t> copies;
-    runWrite([&] {
-        TTreeRecords recs = records();
-        copies = recs.copy(originals, targetParentKey, [&] { return ++next; });
-        recs.locate(copies.front());
-    });
-    {
-        Syncing syncing(*this);
-        std::unordered_map<int64_t, int64_t> copyOf;
-        for (size_t i = 0; i < copies.size(); ++i) {
-            const int64_t parentKey = i == 0 ? targetParentKey : copyOf.at(originals[i].second);
-            model_->add(copies[i], parentKey, titles[i]);
-            copyOf[originals[i].first] = copies[i];
-        }
-    }
-    selectKey(copies.front());
-    return copies.front();
-}
-
-bool TDBTreeView::dropNode(int64_t key, int64_t targetKey, bool copy) {
-    return copy ? copySubtree(key, targetKey).has_value() : moveNode(key, targetKey);
-}
-
-// --- drag and drop
-
-int64_t TDBTreeView::dropTarget(const QPoint& pos) const {
-    const TTreeNode* node = model_->nodeOf(indexAt(pos));
-    return node ? node->key : 0;
-}
-
-void TDBTreeView::startDrag(Qt::DropActions) {
-    const QModelIndex index = currentIndex();
-    QMimeData* data = index.isValid() ? model_->mimeData({index}) : nullptr;
-    if (!data)
-        return;
-    // The drop does all the work; what exec returns is of no further use.
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data);
-    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
-}
-
-void TDBTreeView::dragEnterEvent(QDragEnterEvent* event) {
-    if (!model_->draggedKey(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    QTreeView::dragEnterEvent(event);
-}
-
-void TDBTreeView::dragMoveEvent(QDragMoveEvent* event) {
-    std::optional<int64_t> key = model_->draggedKey(event->mimeData());
-    if (!key) {
-        event->ignore();
-        return;
-    }
-    QTreeView::dragMoveEvent(event);  // scrolling and the drop indicator
-    const bool copy = event->modifiers() & Qt::ControlModifier;
-    const TTreeNode* target = model_->nodes().find(dropTarget(event->position().toPoint()));
-    if (!copy && target && TTreeNodes::isWithin(target, model_->nodes().find(*key))) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
-    event->accept();
-}
-
-void TDBTreeView::dropEvent(QDropEvent* event) {
-    std::optional<int64_t> key = model_->draggedKey(event->mimeData());
-    stopAutoScroll();
-    setState(NoState);
-    viewport()->update();
-    if (!key) {
-        event->ignore();
-        return;
-    }
-    // Ctrl held at the drop copies, whatever action the platform proposes.
-    const bool copy = event->modifiers() & Qt::ControlModifier;
-    const int64_t target = dropTarget(event->position().toPoint());
-    bool done = false;
-    dbview::RunGuarded(errorHandler_, [&] { done = dropNode(*key, target, copy); });
-    if (!done) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
-    event->accept();
 }
 
 }  // namespace dbtree

@@ -115,8 +115,29 @@ class TDBTreeView : public QTreeView {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    class Busy;
-    class Syncing;
+    // The tree's own work on the dataset: its notifications are not news to the tree.
+    class Busy {
+      public:
+        explicit Busy(TDBTreeView& view) : view_(view) { ++view_.busy_; }
+        ~Busy() { --view_.busy_; }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+      private:
+        TDBTreeView& view_;
+    };
+    // The tree's own moves of the selection: they are not the user's.
+    class Syncing {
+      public:
+        explicit Syncing(TDBTreeView& view) : view_(view), was_(view.syncing_) { view_.syncing_ = true; }
+        ~Syncing() { view_.syncing_ = was_; }
+        Syncing(const Syncing&) = delete;
+        Syncing& operator=(const Syncing&) = delete;
+
+      private:
+        TDBTreeView& view_;
+        bool was_;
+    };
 
     dataset::TDataSet& dataSet() const;  // raises when not bound to an open dataset
     TTreeRecords records() const;

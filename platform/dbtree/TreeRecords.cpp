@@ -70,7 +70,7 @@ bool TTreeRecords::locate(int64_t key) {
     return dataSet_.Locate(keyName_, TValue(key), 0);
 }
 
-void TTreeRecords::locateOrFail(int64_t key) {
+void TTreeRecords::locateOrRaise(int64_t key) {
     if (!locate(key))
         dataset::DatabaseError("Record not found");
 }
@@ -103,13 +103,13 @@ int64_t TTreeRecords::append(int64_t parentKey, const TKeySource& nextKey) {
 }
 
 void TTreeRecords::setParent(int64_t key, int64_t parentKey) {
-    locateOrFail(key);
+    locateOrRaise(key);
     dataSet_.Edit();
     postOrCancel([&] { parentField().SetAsLargeInt(parentKey); });
 }
 
 void TTreeRecords::setTitle(int64_t key, const std::string& text) {
-    locateOrFail(key);
+    locateOrRaise(key);
     dataSet_.Edit();
     listField().SetAsString(text);
 }
@@ -130,7 +130,7 @@ std::vector<int64_t> TTreeRecords::copy(const std::vector<std::pair<int64_t, int
     newKeys.reserve(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
         const auto [original, originalParent] = nodes[i];
-        locateOrFail(original);
+        locateOrRaise(original);
         std::vector<TValue> values;
         for (int f = 0; f < dataSet_.FieldCount(); ++f)
             values.push_back(dataSet_.Field(f)->Value());

@@ -43,6 +43,8 @@ class TTreeRecords {
     std::optional<int64_t> currentKey() const;
     // Makes the record of `key` current (no move when it already is); false when missing.
     bool locate(int64_t key);
+    // The same, raising "Record not found" when the record is missing.
+    void locateOrRaise(int64_t key);
 
     // Appends and posts a record under `parentKey` with an empty title; the new key.
     int64_t append(int64_t parentKey, const TKeySource& nextKey);
@@ -58,7 +60,6 @@ class TTreeRecords {
                               const TKeySource& nextKey);
 
   private:
-    void locateOrFail(int64_t key);
     // Runs `fill` on the record being edited or inserted and posts it; cancels on error.
     void postOrCancel(const std::function<void()>& fill);
 
