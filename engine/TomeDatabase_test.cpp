@@ -163,8 +163,11 @@ TEST_F(TomeDatabaseTest, ChangePasswordSwitchesEncryptionForEveryUserOfTheFile) 
     t.SetTableName("notes");
     t.SetDatabasePassword("old");
     t.Open();
-    addNote(t, 1, "x", "secret row", "secret body");
+    addNote(t, 1, "x", "draft", "draft body");
 
+    t.Edit();  // an edit under way is posted before the file is rewritten
+    t.FieldByName("name")->SetAsString("secret row");
+    t.FieldByName("body")->SetAsString("secret body");
     ASSERT_TRUE(db.ChangePassword("new", true));
     EXPECT_EQ(db.EncryptionAlgorithm(), "Twofish");
     addNote(t, 2, "x", "written after");  // the open table writes with the new key

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/TomeDBDataSet.h"
 #include "engine/TomeDatabase.h"
 #include "engine/TomeFieldTypes.h"
 #include "engine/TomeFileIO.h"
@@ -205,6 +206,12 @@ void TTomeRebuild::Run(TTomeDatabase& db, const TTomeRebuildSettings& settings) 
     const bool passwordChanged =
         settings.NewPassword != settings.OldPassword || settings.Encrypted != db.Encrypted();
     const std::vector<TTomeDatabase*> users = TTomeDatabase::ConnectedOn(path, medium);
+    // Pending edits of the file's datasets are posted first, into the old file, so that
+    // the copy holds them.
+    for (TTomeDatabase* user : users)
+        for (TTomeDBDataSet* ds : user->DataSets())
+            if (ds->State() == dataset::dsEdit || ds->State() == dataset::dsInsert)
+                ds->CheckBrowseMode();
     for (TTomeDatabase* user : users)
         user->suspendFile();
     auto progress = [&db](int percent) {
