@@ -193,10 +193,16 @@ TExprNode* TExprParserBase::parsePrimary() {
     switch (token.Kind) {
         case TTokenKind::Identifier: {
             TExprFunction function;
-            if (findFunction(token.Text, function) && NextIsLeftParen()) {
-                NextToken();  // the "("
-                NextToken();
-                return parseFunction(function);
+            if (findFunction(token.Text, function)) {
+                if (NextIsLeftParen()) {
+                    NextToken();  // the "("
+                    NextToken();
+                    return parseFunction(function);
+                }
+                if (!IsFieldName(token.Text)) {
+                    NextToken();
+                    TokenError(filtermsg::SLeftParenExpected);
+                }
             }
             if (dataset::SameName(token.Text, dataset::msg::STrue) ||
                 dataset::SameName(token.Text, dataset::msg::SFalse)) {

@@ -20,6 +20,8 @@ class TExprParserBase : public TSyntaxParserBase {
     explicit TExprParserBase(const dataset::TFormatSettings& settings) : TSyntaxParserBase(settings) {}
     // A field reference for an identifier that is neither a function nor true/false.
     virtual TExprNode* NewFieldNode(const std::string& name) = 0;
+    // Whether the name is a field (a field may be named like a function).
+    virtual bool IsFieldName(const std::string& name) const = 0;
     TExprNodes& Nodes() { return *nodes_; }
 
   private:

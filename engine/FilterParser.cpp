@@ -14,4 +14,9 @@ TExprNode* TFilterParser::NewFieldNode(const std::string& name) {
     return node;
 }
 
+bool TFilterParser::IsFieldName(const std::string& name) const {
+    TFilterFieldInfo info;
+    return source_.FindFilterField(name, info);
+}
+
 }  // namespace tome

@@ -21,6 +21,7 @@ class TFilterParser : public TExprParserBase {
   protected:
     // Raises the framework's "Field '%s' not found" for a name the source does not have.
     TExprNode* NewFieldNode(const std::string& name) override;
+    bool IsFieldName(const std::string& name) const override;
 
   private:
     const TFilterRowSource& source_;

@@ -21,6 +21,8 @@ TEST_F(FilterTable, SyntaxErrorsNameTheOffendingToken) {
         {"name = 'abc", "Unterminated string constant"},
         {"[pr_id = 1", "Unterminated field name"},
         {"pr_id IN 1", "'(' expected but '1' found"},
+        {"UPPER name = 'A'", "'(' expected but 'name' found"},
+        {"GETDATE", "'(' expected but nothing found"},
         {"(pr_id = 1", "')' expected but nothing found"},
         {"(pr_id = 1 name", "')' expected but 'name' found"},
         {"pr_id IN (1, 2", "')' expected but nothing found"},
@@ -94,6 +96,7 @@ TEST_F(FilterTable, TypeChecksHappenWhileParsing) {
         "body LIKE 'blob%'",
         "d IN ('12/31/1999', '2000-01-01')",
         "pr_id",
+        "year = 0 and YEAR(d) > year",
     };
     for (const char* filter : fine)
         EXPECT_EQ(parseError(filter), "(parsed)") << filter;

@@ -33,6 +33,7 @@ class FilterTable : public ::testing::Test {
         defs.Add("t", ftTime);
         defs.Add("dt", ftDateTime);
         defs.Add("body", ftBlob);
+        defs.Add("year", ftInteger);  // named like a function, never set
         table.SetFilterCompiler(FilterExpressionCompiler());
         table.Open();
         // id pr_id lang     name      lvl big amount flag  d           t        dt
