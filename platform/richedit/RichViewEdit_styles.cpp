@@ -153,30 +153,38 @@ void TRichViewEdit::applyListStyle(int listNo) {
     if (!rvStyle().list(listNo))
         return;
     std::vector<QTextBlock> blocks = selectedBlocks();
+    auto isTarget = [listNo](QTextList* l) {
+        return l && l->format().intProperty(RVFormat::ListStyleNo) == listNo &&
+               l->format().intProperty(RVFormat::ListLevel) == 0;
+    };
+    // Paragraphs join the list of this style in their frame, so numbering continues.
+    std::map<QTextFrame*, QTextList*> targets;
+    auto targetFor = [&](const QTextBlock& b) -> QTextList*& {
+        QTextFrame* frame = frameOf(b);
+        auto it = targets.find(frame);
+        if (it != targets.end())
+            return it->second;
+        QTextList* found = nullptr;
+        for (QTextBlock o = document()->begin(); o.isValid() && !found; o = o.next()) {
+            if (isTarget(o.textList()) && frameOf(o) == frame)
+                found = o.textList();
+        }
+        return targets[frame] = found;
+    };
     QTextCursor c(document());
     c.beginEditBlock();
     for (const QTextBlock& b : blocks) {
         QTextList* current = b.textList();
-        QTextListFormat cf = current ? current->format() : QTextListFormat();
-        if (current && cf.intProperty(RVFormat::ListStyleNo) == listNo &&
-            cf.intProperty(RVFormat::ListLevel) == 0)
+        if (isTarget(current))
             continue;
         if (current)
             current->remove(b);
-        // Join the list of this style in the same frame, so numbering continues.
-        QTextFrame* frame = frameOf(b);
-        QTextList* target = nullptr;
-        for (QTextBlock o = document()->begin(); o.isValid() && !target; o = o.next()) {
-            QTextList* l = o.textList();
-            if (l && o != b && l->format().intProperty(RVFormat::ListStyleNo) == listNo &&
-                l->format().intProperty(RVFormat::ListLevel) == 0 && frameOf(o) == frame)
-                target = l;
-        }
+        QTextList*& target = targetFor(b);
         if (target) {
             target->add(b);
         } else {
             c.setPosition(b.position());
-            c.createList(RVFormat::listFormat(rvStyle(), listNo, 0));
+            target = c.createList(RVFormat::listFormat(rvStyle(), listNo, 0));
         }
     }
     c.endEditBlock();

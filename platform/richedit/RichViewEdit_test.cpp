@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextBlock>
+#include <QTextList>
 #include <QTextTable>
 
 #include "platform/richedit/RVTestDocs.h"
@@ -151,6 +152,15 @@ TEST_F(EditorTest, ListsAndItemQueries) {
     EXPECT_EQ(last, 3);
     caretAt(8);
     EXPECT_EQ(editor.caretItemNo(), 2);
+
+    // Paragraphs of one list style share one list, so numbering continues.
+    select(0, 1);
+    editor.removeLists();
+    editor.applyListStyle(1);
+    QTextBlock top = editor.document()->begin();
+    ASSERT_NE(top.textList(), nullptr);
+    EXPECT_EQ(top.textList(), top.next().textList());
+    EXPECT_EQ(top.next().textList()->itemNumber(top.next()), 1);
 
     select(0, 1);
     editor.removeLists();
