@@ -1,0 +1,41 @@
+#include "app/Tdm.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/dataset/DatabaseError.h"
+
+Tdm::Tdm() : dsTree(&ttTree) {
+    // The tree writes through its own commands; controls do not start edits by themselves.
+    dsTree.SetAutoEdit(false);
+    ttFieldList.BeforeInsert = [](dataset::TDataSet&) { dataset::DatabaseError(kNoNewColumn); };
+
+    open.filter = QStringLiteral("数据库(*.mdb)|*.mdb|");
+    sd.filter = QStringLiteral("数据文件(*.bin)|*.bin");
+    sd2.filter = QStringLiteral("sql文件(*.sql)|*.sql");
+    sd3.filter = QStringLiteral("数据库备份(*.mdb)|*.mdb");
+    sd3.defaultExt = QStringLiteral("mdb");
+    sd3.overwritePrompt = true;
+    fd.font = QFont(QStringLiteral("MS Sans Serif"), 8);
+}
+
+Tdm::~Tdm() {
+    ttFuJ.Close();
+    ttINI.Close();
+    ttFieldList.Close();
+    ttTree.Close();
+}
+
+QString Tdm::AttachmentStorePath(const QString& databaseFile) {
+    const QFileInfo info(databaseFile);
+    const QString name = info.fileName();
+    const QString ext = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    // The name up to the first place where its extension occurs (all of it for "notes",
+    // which has none, so that D:/a/notes gives D:/a/.xdb).
+    const int cut = ext.isEmpty() ? 0 : name.indexOf(ext);
+    return info.path() + QLatin1Char('/') + name.left(cut) + QStringLiteral(".xdb");
+}
+
+std::string Tdm::LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}

@@ -1,0 +1,52 @@
+// The data module: one instance for the whole run. It owns the notebook's tables and
+// database objects, the shared dialogs' settings and the session's two file names.
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+#include "engine/TomeDatabase.h"
+#include "engine/TomeTable.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/ui/Prompts.h"
+
+class Tdm {
+  public:
+    // The refusal of new rows in the column table.
+    static constexpr const char* kNoNewColumn = "抱歉，无法直接新增栏目，请与作者联系！";
+
+    Tdm();
+    ~Tdm();
+    Tdm(const Tdm&) = delete;
+    Tdm& operator=(const Tdm&) = delete;
+
+    // Notebook tables: nodes, columns, configuration; attachments in the attachment store.
+    tome::TTomeTable ttTree, ttFieldList, ttINI, ttFuJ;
+    // Password change and compaction of the notebook file, compaction of the store.
+    tome::TTomeDatabase ttDB, ttdb2;
+    dataset::TDataSource dsTree;
+
+    // Shared dialogs: database files, single-document export, SQL script export, backup.
+    ui::FileDialogSpec open, sd, sd2, sd3;
+    // The working font and colour of the formatting commands.
+    ui::FontChoice fd;
+    QColor cd = Qt::black;
+
+    // SQL connections, highlighter, exporters and the HTTP client join here with the SQL
+    // workbench and the web panes; until then they are empty.
+    std::unique_ptr<QObject> adomysql, adomssql, session, login, IEHTTP1;
+
+    // Full path of the open notebook; empty before the first open.
+    QString databaseFileName;
+    // The attachment store of the open notebook; empty when it has none.
+    QString attachmentStore;
+
+    // The notebook's folder, its name up to where the extension first occurs, ".xdb".
+    static QString AttachmentStorePath(const QString& databaseFile);
+
+    // Engine names are code page 936 / local file-system bytes.
+    static std::string LocalPath(const QString& path);
+};

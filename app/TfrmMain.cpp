@@ -1,0 +1,249 @@
+#include "app/TfrmMain.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "app/Clock.h"
+#include "app/MainMenu.h"
+#include "app/Settings.h"
+#include "app/StatusPanels.h"
+#include "app/Tdm.h"
+#include "maintenance/Maintenance.h"
+#include "notebook/ColumnGroup.h"
+#include "notebook/Notebook.h"
+#include "notebook/TfrmFieldSet.h"
+#include "platform/dbtree/DBTreeView.h"
+#include "platform/richedit/RichViewEdit.h"
+
+TfrmMain::TfrmMain(Tdm& dm, QWidget* parent)
+    : QMainWindow(parent), dm_(dm), settings_(std::make_unique<TSettings>(dm.ttINI)) {
+    setWindowTitle(QStringLiteral("数据库"));
+    buildLayout();
+    menus_ = new TMainMenu(menuBar(), tbEditBar, this);
+    buildPopups();
+
+    TNotebookWidgets w;
+    w.dm = &dm_;
+    w.settings = settings_.get();
+    w.tree = tree;
+    w.rg1 = rg1;
+    w.editor = RichViewEdit1;
+    w.lstPoint = lstPoint;
+    w.status = stat1;
+    w.meminfo = meminfo;
+    notebook_ = std::make_unique<TNotebook>(w);
+    maintenance_ = std::make_unique<TMaintenance>(
+        dm_, *settings_, [this](const QString& line) { meminfo->appendPlainText(line); },
+        [this](int height) { setResultsHeight(height); }, this);
+    OnRestart = &TfrmMain::restartProgram;
+    wireMenus();
+
+    // Window creation: SQL editor set up, first pages, notebook menus off until a
+    // database is open, results area hidden, hint words, Unicode text styles.
+    pgc1->setCurrentIndex(0);
+    pgc2->setCurrentIndex(0);
+    setNotebookMenusEnabled(false);
+    setResultsHeight(0);
+    hintWords = std::make_unique<QStringList>();
+    for (TRVTextStyle& style : RichViewEdit1->rvStyle().textStyles)
+        style.unicode = true;
+
+    tmr = new QTimer(this);
+    tmr->setInterval(1000);
+    connect(tmr, &QTimer::timeout, this, &TfrmMain::tmrTimer);
+    tmr->start();
+    tmrTimer();
+}
+
+TfrmMain::~TfrmMain() {
+    // The tree and the notebook handlers go before the data module's tables.
+    tree->setDataSource(nullptr);
+}
+
+void TfrmMain::buildLayout() {
+    pgc1 = new QTabWidget(this);
+    tb1 = new QWidget;
+    tb_new = new QWidget;
+    tbroom = new QWidget;
+    pgc1->addTab(tb1, QStringLiteral("文档操作区(F1)"));
+    pgc1->addTab(tb_new, QStringLiteral("最新消息(F2)"));
+    pgc1->addTab(tbroom, QStringLiteral("聊天室(F3)"));
+    setCentralWidget(pgc1);
+
+    split_ = new QSplitter(Qt::Horizontal, tb1);
+    split_->addWidget(buildLeftPanel());
+    split_->addWidget(buildRightSide());
+    split_->setStretchFactor(1, 1);
+    stat1 = new TStatusPanels(tb1);
+    auto* layout = new QVBoxLayout(tb1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(split_, 1);
+    layout->addWidget(stat1);
+    setLeftPanelWidth(150);
+}
+
+QWidget* TfrmMain::buildLeftPanel() {
+    pnl10 = new QWidget;
+    tree = new dbtree::TDBTreeView(pnl10);
+    tree->setObjectName("tree");
+    lstPoint = new QListWidget(pnl10);
+    lstPoint->setObjectName("lstPoint");
+    lstPoint->setFixedHeight(160);
+    gb_fuj = new QGroupBox(QStringLiteral("附件"), pnl10);
+    gb_fuj->setObjectName("gb_fuj");
+    pb1 = new QProgressBar(pnl10);
+    pb1->hide();
+    auto* layout = new QVBoxLayout(pnl10);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tree, 1);
+    layout->addWidget(lstPoint);
+    layout->addWidget(gb_fuj);
+    layout->addWidget(pb1);
+    return pnl10;
+}
+
+QWidget* TfrmMain::buildRightSide() {
+    auto* right = new QWidget;
+    rg1 = new TColumnGroup(right);
+    tbEditBar = new QToolBar(right);
+    pgc2 = new QTabWidget(right);
+    RichViewEdit1 = new TRichViewEdit;
+    RichViewEdit1->setObjectName("RichViewEdit1");
+    SynEdit1 = new QPlainTextEdit;
+    SynEdit1->setObjectName("SynEdit1");
+    pgc2->addTab(RichViewEdit1, QStringLiteral("我的笔记"));
+    pgc2->addTab(SynEdit1, QStringLiteral("我的SQL"));
+    pgcData = new QTabWidget(right);
+    meminfo = new QPlainTextEdit;
+    meminfo->setObjectName("meminfo");
+    meminfo->setReadOnly(true);
+    pgcData->addTab(meminfo, QStringLiteral("历史信息"));
+    auto* layout = new QVBoxLayout(right);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(rg1);
+    layout->addWidget(tbEditBar);
+    layout->addWidget(pgc2, 1);
+    layout->addWidget(pgcData);
+    return right;
+}
+
+void TfrmMain::buildPopups() {
+    // The history memo's and the editor's own menus.
+    meminfo->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* clear = new QAction(QStringLiteral("文本清空"), meminfo);
+    auto* copyAll = new QAction(QStringLiteral("全选复制(双击)"), meminfo);
+    connect(clear, &QAction::triggered, meminfo, &QPlainTextEdit::clear);
+    connect(copyAll, &QAction::triggered, meminfo, [this] {
+        meminfo->selectAll();
+        meminfo->copy();
+    });
+    meminfo->addActions({clear, copyAll});
+
+    RichViewEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* popEdit = new QMenu(RichViewEdit1);
+    popEdit->setObjectName("popEdit");
+    popEdit->addAction(QStringLiteral("显示信息"), this, [this] { setResultsHeight(200); });
+    popEdit->addAction(QStringLiteral("隐藏信息"), this, [this] { setResultsHeight(0); });
+    popEdit->addAction(QStringLiteral("为什么要用本软件"))->setEnabled(false);
+    connect(RichViewEdit1, &QWidget::customContextMenuRequested, popEdit,
+            [this, popEdit](const QPoint& pos) { popEdit->popup(RichViewEdit1->mapToGlobal(pos)); });
+}
+
+void TfrmMain::wireMenus() {
+    TMainMenu& m = *menus_;
+    TNotebook& n = *notebook_;
+    m.wire("menuOpen", [this] { ChooseDatabase(false); });
+    for (int i = 0; i < 3; ++i)
+        m.wire(QStringLiteral("menuTab%1").arg(i), [this, i] { selectPage(i); });
+    m.wire("menuExit", [this] { close(); });
+
+    m.wire("menu_expand_all", [&n] { n.tree.ExpandAll(); });
+    m.wire("menu_collapse_all", [&n] { n.tree.CollapseAll(); });
+    m.wire("menu_node_top", [&n] { n.tree.MoveToTop(); });
+    m.wire("menu_node_up", [&n] { n.tree.MoveUp(); });
+    m.wire("menu_insert_sibling", [&n] { n.tree.InsertSibling(); });
+    m.wire("menu_insert_child", [&n] { n.tree.InsertChild(); });
+    m.wire("menu_delete_node", [&n] { n.tree.DeleteNode(); });
+    m.wire("menu_edit_node", [&n] { n.tree.EditNode(); });
+
+    m.wire("menuSave", [&n] { n.documents.SaveCurrentDocument(); });
+    m.wire("sp_save", [&n] { n.documents.SaveCurrentDocument(); });
+    m.wire("N4", [&n] { n.InsertHeading(); });
+    m.wire("menu_title", [&n] { n.InsertHeading(); });
+
+    m.wire("menu_password", [this] { maintenance_->ChangePassword(); });
+    m.wire("menu_compact", [this] { maintenance_->Compact(true); });
+    m.wire("menu_default_db", [this] { maintenance_->SetDefaultDatabase(); });
+    m.wire("menu_fieldset", [this] { showFieldSet(); });
+}
+
+void TfrmMain::showFieldSet() {
+    TfrmFieldSet form(
+        dm_, [this] { maintenance_->Compact(false); }, [this] { OnRestart(); }, this);
+    form.exec();
+}
+
+void TfrmMain::restartProgram() {
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    QCoreApplication::quit();
+}
+
+void TfrmMain::setNotebookMenusEnabled(bool enabled) {
+    for (const char* name : {"menu_vip", "menuNodeOp", "menuDoc"})
+        menus_->menu(QString::fromLatin1(name))->setEnabled(enabled);
+}
+
+void TfrmMain::setResultsHeight(int height) {
+    resultsHeight_ = std::max(0, height);
+    pgcData->setFixedHeight(resultsHeight_);
+    pgcData->setVisible(resultsHeight_ > 0);
+}
+
+void TfrmMain::setLeftPanelWidth(int width) {
+    pnl10->resize(width, pnl10->height());
+    split_->setSizes({width, std::max(1, split_->width() - width)});
+}
+
+int TfrmMain::leftPanelWidth() const {
+    return pnl10->width();
+}
+
+void TfrmMain::selectPage(int index) {
+    // The web panes' own page handling joins here with them.
+    pgc1->setCurrentIndex(index);
+}
+
+void TfrmMain::tmrTimer() {
+    const QDateTime now = TClock::now();
+    const QLocale locale = QLocale::system();
+    stat1->setPanelText(TStatusPanels::Clock, locale.toString(now.date(), QLocale::ShortFormat) +
+                                                  QLatin1Char(' ') +
+                                                  locale.toString(now.time(), QLocale::LongFormat));
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { ChooseDatabase(true); }, Qt::QueuedConnection);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}

@@ -1,0 +1,110 @@
+// The main window: its tabs, panels, menus, toolbar and status bar, and the database
+// session (which notebook is open, how it is chosen, what is remembered at close). The
+// handlers of each feature live with that feature (notebook/, maintenance/); this window
+// owns them and wires them to its menus.
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QGroupBox;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class TColumnGroup;
+class TMainMenu;
+class TMaintenance;
+class TNotebook;
+class TRichViewEdit;
+class TSettings;
+class TStatusPanels;
+class Tdm;
+namespace dbtree {
+class TDBTreeView;
+}
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+  public:
+    static constexpr const char* kOpenFailed = "密码不正确或未登录！";
+
+    explicit TfrmMain(Tdm& dm, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // --- the database session
+    void ChooseDatabase(bool useDefault);
+    void OpenNotebook(const QString& fileName);
+    void RestoreSession();
+    // What closing the window does (also after a failed open); once.
+    void FormClose();
+    bool formClosed() const { return formClosed_; }
+
+    // --- layout state
+    void setResultsHeight(int height);
+    int resultsHeight() const { return resultsHeight_; }
+    void setLeftPanelWidth(int width);
+    int leftPanelWidth() const;
+    // "栏目选择": shows page `index` of pgc1.
+    void selectPage(int index);
+    // The one-second clock.
+    void tmrTimer();
+
+    // Ends the program and starts it again (replaceable in tests).
+    std::function<void()> OnRestart;
+
+    Tdm& dm() const { return dm_; }
+    TSettings& settings() const { return *settings_; }
+    TMainMenu& menus() const { return *menus_; }
+    TNotebook& notebook() const { return *notebook_; }
+    TMaintenance& maintenance() const { return *maintenance_; }
+
+    // Controls (designer names).
+    QTabWidget* pgc1;
+    QWidget *tb1, *tb_new, *tbroom;
+    TStatusPanels* stat1;
+    QWidget* pnl10;
+    dbtree::TDBTreeView* tree;
+    QListWidget* lstPoint;
+    QGroupBox* gb_fuj;
+    QProgressBar* pb1;
+    TColumnGroup* rg1;
+    QToolBar* tbEditBar;
+    QTabWidget* pgc2;
+    TRichViewEdit* RichViewEdit1;
+    QPlainTextEdit* SynEdit1;
+    QTabWidget* pgcData;
+    QPlainTextEdit* meminfo;
+    QTimer* tmr;
+    // The hint words of the current column; lives while the window is open.
+    std::unique_ptr<QStringList> hintWords;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildLayout();
+    QWidget* buildLeftPanel();
+    QWidget* buildRightSide();
+    void buildPopups();
+    void wireMenus();
+    void setNotebookMenusEnabled(bool enabled);
+    void showFieldSet();
+    static void restartProgram();
+
+    Tdm& dm_;
+    std::unique_ptr<TSettings> settings_;
+    TMainMenu* menus_ = nullptr;
+    QSplitter* split_ = nullptr;
+    std::unique_ptr<TNotebook> notebook_;
+    std::unique_ptr<TMaintenance> maintenance_;
+    int resultsHeight_ = 0;
+    bool shown_ = false;
+    bool formClosed_ = false;
+};

@@ -1,0 +1,148 @@
+// The database session of the main window: choosing and opening the notebook, the
+// remembered node, column and panel width, and what closing the window stores.
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+
+#include "app/MainMenu.h"
+#include "app/Settings.h"
+#include "app/Tdm.h"
+#include "app/TfrmMain.h"
+#include "notebook/ColumnGroup.h"
+#include "notebook/Notebook.h"
+#include "notebook/NotebookSchema.h"
+#include "platform/dbtree/DBTreeView.h"
+#include "platform/ui/ProgramFolder.h"
+#include "platform/ui/Prompts.h"
+#include "platform/ui/Text936.h"
+
+namespace s = notebook::schema;
+
+namespace {
+
+// The first line of the default-database file, without its line end.
+QString firstLine(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray line = f.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return ui::Text936::decode(line.toStdString());
+}
+
+}  // namespace
+
+void TfrmMain::ChooseDatabase(bool useDefault) {
+    const QString folder = ui::ProgramFolder::path();
+    QString candidate = folder + QString::fromUtf8(s::kDefaultDatabaseFile);
+    if (QFileInfo(candidate).isFile())
+        candidate = folder + firstLine(candidate);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    dm_.open.filter = QStringLiteral("数据库(*.mdb)|*.mdb|");
+    dm_.open.initialDir = folder;
+    if (useDefault && QFileInfo(candidate).isFile()) {
+        OpenNotebook(candidate);
+    } else if (const auto choice = ui::Prompts::instance().openFiles(dm_.open);
+               choice && !choice->files.isEmpty()) {
+        OpenNotebook(choice->files.front());
+    }
+}
+
+void TfrmMain::OpenNotebook(const QString& fileName) {
+    TNotebook& n = *notebook_;
+    n.documents.SaveIfModified();
+    n.documents.clearOwner();
+    dm_.databaseFileName = fileName;
+
+    const std::string path = Tdm::LocalPath(fileName);
+    for (tome::TTomeTable* t : {&dm_.ttINI, &dm_.ttTree, &dm_.ttFieldList, &dm_.ttFuJ}) {
+        t->Close();
+        t->SetDatabaseName(path);
+    }
+    dm_.ttINI.SetTableName(s::kIniTable);
+    dm_.ttTree.SetTableName(s::kTreeTable);
+    dm_.ttTree.SetIndexName(s::kTreeOrderIndex);
+    dm_.ttFieldList.SetTableName(s::kFieldListTable);
+    dm_.ttFieldList.SetIndexName(s::kFieldListIndex);
+    const QString store = Tdm::AttachmentStorePath(fileName);
+    const bool hasStore = QFileInfo(store).isFile();
+    dm_.attachmentStore = hasStore ? store : QString();
+    dm_.ttFuJ.SetDatabaseName(hasStore ? Tdm::LocalPath(store) : std::string());
+    if (hasStore)
+        dm_.ttFuJ.SetTableName(s::kAttachmentTable);
+
+    try {
+        dm_.ttTree.Close();
+        dm_.ttTree.Open();
+    } catch (...) {
+        ui::Prompts::instance().showWarning(QString::fromUtf8(kOpenFailed));
+        close();
+        return;
+    }
+    menus_->action("menu_fujian")->setEnabled(hasStore && menus_->isWired("menu_fujian"));
+    n.columns.FillColumns();
+    tree->collapseAll();
+    RestoreSession();
+    n.tree.NodeSelected();
+    if (QComboBox* fonts = menus_->cmbFont) {
+        fonts->clear();
+        fonts->addItems(QFontDatabase::families());
+    }
+    rg1->setColumns(std::max(rg1->count(), 5));
+    setWindowTitle(settings_->ReadSetting(3) + QStringLiteral("     ->") + QFileInfo(fileName).fileName());
+    setNotebookMenusEnabled(true);
+}
+
+void TfrmMain::RestoreSession() {
+    const QString last = settings_->ReadSetting(11);
+    if (last.isEmpty())
+        return;
+    const int comma = last.indexOf(QLatin1Char(','));
+    const QString id = comma < 0 ? last : last.left(comma);
+    const QString item = comma < 0 ? QString() : last.mid(comma + 1);
+    bool isNumber = false;
+    const int prId = id.trimmed().toInt(&isNumber);
+    try {
+        if (isNumber)
+            dm_.ttTree.Locate(s::kNodeId, prId, 0);
+    } catch (const std::exception&) {
+        // The current record stays.
+    }
+    int index = rg1->indexOf(item);
+    if (index < 0 && !item.isEmpty())
+        index = rg1->indexOf(item.chopped(1));
+    if (index < 0)
+        index = rg1->itemIndex() < 0 ? 0 : rg1->itemIndex();
+    rg1->setItemIndex(index);
+
+    try {
+        bool ok = false;
+        int width = settings_->ReadSetting(10).trimmed().toInt(&ok);
+        if (!ok)
+            width = 150;
+        setLeftPanelWidth(width > 50 ? width : 100);
+    } catch (const std::exception&) {
+        setLeftPanelWidth(100);
+    }
+}
+
+void TfrmMain::FormClose() {
+    if (formClosed_)
+        return;
+    formClosed_ = true;
+    hintWords.reset();
+    tome::TTomeTable& t = dm_.ttTree;
+    if (t.Active()) {
+        QString last;
+        if (rg1->count() > 0) {
+            const int id = t.IsEmpty() ? 0 : t.FieldByName(s::kNodeId)->AsInteger();
+            last = QString::number(id) + QLatin1Char(',') + rg1->itemText(rg1->itemIndex());
+        }
+        settings_->WriteSetting(11, last);
+        settings_->WriteSetting(10, QString::number(leftPanelWidth()));
+        notebook_->documents.SaveCurrentDocument();
+    }
+    // The SQL connections are closed here once the workbench has them.
+}

@@ -1,0 +1,17 @@
+// The program entry: the application with its error box, the data module, the main
+// window, and the message loop until the main window closes.
+#include "app/AppPrompts.h"
+#include "app/ScrivoraApplication.h"
+#include "app/Tdm.h"
+#include "app/TfrmMain.h"
+
+int main(int argc, char** argv) {
+    TScrivoraApplication app(argc, argv);
+    TAppPrompts prompts;
+    ui::ScopedPrompts installed(prompts);
+    TAppPrompts::InstallPasswordPrompt();
+    Tdm dm;
+    TfrmMain frmMain(dm);
+    frmMain.show();
+    return app.exec();
+}

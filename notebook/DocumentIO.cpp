@@ -1,0 +1,90 @@
+#include "notebook/DocumentIO.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/Settings.h"
+#include "notebook/NotebookSchema.h"
+#include "notebook/StoredDocument.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/richedit/RVStream.h"
+#include "platform/richedit/RichViewEdit.h"
+#include "platform/ui/ProgramFolder.h"
+#include "platform/ui/Prompts.h"
+
+namespace {
+
+QByteArray blobOf(dataset::TDataSet& table, const QString& column) {
+    return QByteArray::fromStdString(table.FieldByName(column.toStdString())->AsString());
+}
+
+bool modelHasText(const QByteArray& bytes) {
+    TRVStyle sheet;
+    RVDocModel doc;
+    return RVStream::read(bytes, sheet, doc) && !doc.plainText().isEmpty();
+}
+
+// Whether the placeholder has text; remembered per file and modification time.
+bool placeholderHasText() {
+    static QString path;
+    static QDateTime stamp;
+    static bool hasText = false;
+    const QString current = TDocumentIO::PlaceholderPath();
+    const QFileInfo info(current);
+    if (current != path || info.lastModified() != stamp) {
+        path = current;
+        stamp = info.lastModified();
+        QFile f(current);
+        hasText = f.open(QIODevice::ReadOnly) && modelHasText(f.readAll());
+    }
+    return hasText;
+}
+
+}  // namespace
+
+QString TDocumentIO::PlaceholderPath() {
+    return ui::ProgramFolder::path() + QString::fromUtf8(notebook::schema::kPlaceholderFile);
+}
+
+bool TDocumentIO::LoadDocument(TRichViewEdit& editor, dataset::TDataSet& table, const QString& column) {
+    bool accepted = editor.loadFromBytes(blobOf(table, column));
+    if (editor.plainTextLength() == 0) {
+        if (!editor.loadFromFile(PlaceholderPath()))
+            editor.clearDocument();
+        accepted = false;
+    }
+    editor.format();
+    return accepted;
+}
+
+bool TDocumentIO::StoreDocument(TRichViewEdit& editor, dataset::TDataSet& table, const QString& column,
+                                const TSettings& settings) {
+    dataset::TField& field = *table.FieldByName(column.toStdString());
+    try {
+        if (table.State() != dataset::dsEdit && table.State() != dataset::dsInsert)
+            table.Edit();
+    } catch (const std::exception&) {
+        ui::Prompts::instance().showWarning(settings.ReadSetting(5));
+        return false;
+    }
+    const QByteArray bytes = notebook::StoredDocument::encode(editor.saveToBytes());
+    {
+        std::unique_ptr<dataset::TStream> stream = table.CreateBlobStream(field, dataset::bmWrite);
+        stream->WriteBuffer(bytes.constData(), bytes.size());
+    }
+    try {
+        table.Post();
+    } catch (const std::exception&) {
+        // Nothing half-written stays behind in the record.
+        table.Cancel();
+        ui::Prompts::instance().showWarning(QString::fromUtf8(kPostFailed));
+        return false;
+    }
+    return true;
+}
+
+bool TDocumentIO::ShowsText(dataset::TDataSet& table, const QString& column) {
+    const QByteArray bytes = blobOf(table, column);
+    return modelHasText(bytes) || placeholderHasText();
+}

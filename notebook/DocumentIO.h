@@ -1,0 +1,33 @@
+// Loading a column's document from the current record into the editor and storing the
+// editor's document back, in the stored document format.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class TRichViewEdit;
+class TSettings;
+namespace dataset {
+class TDataSet;
+}
+
+class TDocumentIO {
+  public:
+    // The warning after a failed post of a document.
+    static constexpr const char* kPostFailed = "保存出错，请：系统→压缩和重整数据库！";
+
+    // Loads the column's document of the current record; a document without text is
+    // replaced by the placeholder. False when the stored bytes were not accepted or the
+    // placeholder stands in.
+    static bool LoadDocument(TRichViewEdit& editor, dataset::TDataSet& table, const QString& column);
+    // Stores the editor's whole document into the column of the current record and posts
+    // it; false (after its warning) when the record cannot be edited or posted.
+    static bool StoreDocument(TRichViewEdit& editor, dataset::TDataSet& table, const QString& column,
+                              const TSettings& settings);
+    // Whether the column's document of the current record, as the editor would show it
+    // (the placeholder for one without text), has text. Reads without an editor.
+    static bool ShowsText(dataset::TDataSet& table, const QString& column);
+
+    // The placeholder document's path in the program folder.
+    static QString PlaceholderPath();
+};
