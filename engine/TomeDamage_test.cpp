@@ -1,6 +1,9 @@
 // Interrupted writes and damaged files: the engine fails with a database error and
 // never crashes, loops or reads outside a buffer; an interrupted append never leaves a
 // visible row pointing outside the file.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine/TomeFaultStream.h"
 #include "engine/TomeFieldCodec.h"
 #include "engine/TomeTestFixture.h"
@@ -53,7 +56,7 @@ void expectSound(const std::string& p, int minRows) {
     TTomeTableIO fresh(f, "t");
     fresh.OpenTable();
     EXPECT_EQ(fresh.OrderList(-1).size(), t.OrderList(-1).size());
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < static_cast<int>(fresh.IndexDefs().size()); ++i)
         EXPECT_EQ(fresh.OrderList(i).size(), fresh.OrderList(-1).size()) << "index " << i;
 }
 
@@ -241,5 +244,36 @@ TEST_F(TomeTest, InterruptedUpdatesCanBeRelinked) {
                 << "cut at write " << at;
         if (error.empty())
             break;
+    }
+}
+
+// The process itself ends at a chosen write of an append: the file stays sound.
+TEST_F(TomeTest, ProcessStoppedInsideAnAppendLeavesASoundFile) {
+    const std::string p = createDb();
+    {
+        TTomeFileIO f;
+        f.OpenFile(p, mtDisk, false, false);
+        ASSERT_TRUE(
+            f.CreateTable("t", {{"id", ftAutoInc, 0, 0}, {"name", ftString, 10, 0}, {"b", ftBlob, 0, 0}}));
+    }
+    for (int at : {2, 4, 6, 7}) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            InstallFaultPlan(std::make_shared<TFaultPlan>(TFaultPlan{TFaultKind::ExitProcess, at}),
+                             std::make_shared<int>(0));
+            TTomeFileIO f;
+            f.OpenFile(p, mtDisk, false, false);
+            TTomeTableIO t(f, "t");
+            t.OpenTable();
+            TTomeRowValues r = row(at);
+            t.AppendRow(r);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3) << "write " << at;
+        expectSound(p, 0);
     }
 }
