@@ -108,6 +108,7 @@ class TDBTreeView : public QTreeView {
   protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -167,8 +168,9 @@ class TDBTreeView : public QTreeView {
     std::unique_ptr<dbview::TViewDataLink> link_;
     std::string keyField_, parentField_, listField_;
     dbview::TViewErrorHandler errorHandler_;
-    int busy_ = 0;          // the tree itself is working on the dataset
-    bool syncing_ = false;  // the tree itself is moving the selection
+    int busy_ = 0;                   // the tree itself is working on the dataset
+    bool syncing_ = false;           // the tree itself is moving the selection
+    bool titleEditStarted_ = false;  // the open title editor put the record into edit state
 };
 
 }  // namespace dbtree

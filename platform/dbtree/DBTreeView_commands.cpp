@@ -3,6 +3,7 @@
 
 #include "platform/dbtree/DBTreeView.h"
 #include "platform/dbtree/TreeRecords.h"
+#include "platform/dbtree/ViewDataLink.h"
 #include "platform/ui/Text936.h"
 
 namespace dbtree {
@@ -66,6 +67,23 @@ void TDBTreeView::prepareTitleEdit(TTreeNode* node) {
     if (data.State() != dataset::dsEdit) {
         Busy busy(*this);
         data.Edit();
+        titleEditStarted_ = true;
+    }
+}
+
+void TDBTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTreeView::closeEditor(editor, hint);
+    const bool started = titleEditStarted_;
+    titleEditStarted_ = false;
+    // Escape leaves nothing behind: the edit state the editor began is given up again.
+    if (started && hint == QAbstractItemDelegate::RevertModelCache && link_->Active()) {
+        TDataSet& data = dataSet();
+        if (data.State() == dataset::dsEdit && !data.Modified()) {
+            dbview::RunGuarded(errorHandler_, [&] {
+                Busy busy(*this);
+                data.Cancel();
+            });
+        }
     }
 }
 

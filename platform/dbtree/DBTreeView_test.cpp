@@ -145,6 +145,19 @@ TEST_F(TreeTest, TitleEditorIsLimitedToTheFieldBytesInCodePage936) {
     EXPECT_EQ(table.FieldByName("pr_name")->AsString().size(), 100u);
 }
 
+TEST_F(TreeTest, EscapeInTheTitleEditorLeavesTheRecordBrowsing) {
+    clickNode(3);
+    ASSERT_TRUE(tree.editCurrentNode());
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("never mind");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table.State(), dataset::dsBrowse);
+    EXPECT_EQ(nameOf(3), "z");
+    EXPECT_EQ(tree.nodeText(3), "z");
+}
+
 TEST_F(TreeTest, APostByTheProgramTakesTheOpenEditorsText) {
     clickNode(3);
     ASSERT_TRUE(tree.editCurrentNode());

@@ -42,6 +42,7 @@ class NodeTable : public ::testing::Test, private WithApplication {
                 ds.FieldByName("pr_id")->SetAsInteger(++lastKey);
         };
         table.Open();
+        source.SetAutoEdit(false);  // as the notebook binds its tree
     }
 
     void fill(const std::vector<NodeRow>& rows) {
