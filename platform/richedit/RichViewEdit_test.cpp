@@ -45,7 +45,8 @@ class EditorTest : public ::testing::Test {
 
     std::vector<int> stylesOfFirstParagraph() {
         std::vector<int> out;
-        for (const RVItem& item : editor.toModel().blocks[0].para.items)
+        RVDocModel model = editor.toModel();
+        for (const RVItem& item : model.blocks[0].para.items)
             out.push_back(item.text.style);
         return out;
     }
