@@ -10,6 +10,7 @@
 #include "platform/dbtree/DataSetScan.h"
 #include "platform/dbtree/FieldEditorDelegate.h"
 #include "platform/dbtree/ViewDataLink.h"
+#include "platform/dbtree/ViewHint.h"
 
 namespace dbgrid {
 
@@ -295,6 +296,10 @@ void TDBGrid::moveToRow(int row) {
         dataSet().GotoBookmark(target);
     }
     selectCurrentRow();
+}
+
+bool TDBGrid::viewportEvent(QEvent* event) {
+    return dbview::ShowViewHint(*this, event) || QTableView::viewportEvent(event);
 }
 
 void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -75,6 +75,7 @@ class TDBGrid : public QTableView {
     void copyToClipboard(const std::vector<int>& rows) const;
 
   protected:
+    bool viewportEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -8,6 +8,7 @@
 #include "platform/dbtree/FieldEditorDelegate.h"
 #include "platform/dbtree/TreeRecords.h"
 #include "platform/dbtree/ViewDataLink.h"
+#include "platform/dbtree/ViewHint.h"
 #include "platform/ui/Text936.h"
 
 namespace dbtree {
@@ -286,6 +287,10 @@ void TDBTreeView::followSelection(const QModelIndex& current) {
     });
     if (!moved)
         selectCurrentRecord();
+}
+
+bool TDBTreeView::viewportEvent(QEvent* event) {
+    return dbview::ShowViewHint(*this, event) || QTreeView::viewportEvent(event);
 }
 
 void TDBTreeView::keyPressEvent(QKeyEvent* event) {

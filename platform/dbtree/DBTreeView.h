@@ -106,6 +106,7 @@ class TDBTreeView : public QTreeView {
     bool dropNode(int64_t key, int64_t targetKey, bool copy);
 
   protected:
+    bool viewportEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;

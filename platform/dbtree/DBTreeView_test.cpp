@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
+#include <QToolTip>
 
 #include "platform/dbtree/NodeTableFixture.h"
 #include "platform/ui/ScriptedPrompts.h"
@@ -303,6 +304,14 @@ TEST_F(TreeDropTest, ClickingTheSelectedNodeRaisesTheClickAgain) {
     EXPECT_EQ(currentId(), 1);
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(changes, 0);  // node 1 was selected from the start
+}
+
+TEST_F(TreeDropTest, TheTreesHintShowsOverEveryNode) {
+    tree.setToolTip(QStringLiteral("提示：节点可以任意拖动。"));
+    const QPoint onNode = tree.visualRect(tree.indexOfKey(3)).center();
+    QHelpEvent help(QEvent::ToolTip, onNode, tree.viewport()->mapToGlobal(onNode));
+    QCoreApplication::sendEvent(tree.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("提示：节点可以任意拖动。"));
 }
 
 TEST_F(TreeDropTest, AFailedDropGoesToTheStandardErrorBox) {
