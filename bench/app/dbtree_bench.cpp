@@ -1,8 +1,6 @@
 // Building the data-bound tree over an in-memory node table of 10,000 records.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include <random>
 #include <string>
 
@@ -63,12 +61,3 @@ void BM_FollowRecord(benchmark::State& state) {
 BENCHMARK(BM_FollowRecord)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
