@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <cmath>
 
@@ -46,6 +50,26 @@ TEST(RVPrint, LongDocumentPaginatesWithTwentyMillimetreMargins) {
 
     TRVPrint empty;
     EXPECT_EQ(empty.formatPages(), 0);
+}
+
+TEST(RVPrint, PrintsEveryPage) {
+    TRichViewEdit editor;
+    editor.loadModel(lines(120), TRVStyle());
+    TRVPrint print;
+    print.assignSource(editor);
+    int pages = print.formatPages();
+    ASSERT_GE(pages, 2);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
+    ASSERT_TRUE(print.print(printer));
+    QFile pdf(printer.outputFileName());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    QByteArray bytes = pdf.readAll();
+    EXPECT_EQ(QString::fromLatin1(bytes).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))),
+              pages);
 }
 
 TEST(RVPrint, PreviewNavigatesAndZooms) {
