@@ -29,6 +29,8 @@ void TDBTreeModel::clear() {
 }
 
 TTreeNode* TDBTreeModel::add(int64_t key, int64_t parentKey, const QString& text) {
+    if (TTreeNode* known = nodes_.find(key))
+        return known;  // one node per key
     TTreeNode* parent = nodes_.parentFor(parentKey);
     const int row = nodes_.sortedRow(parent, text, key);
     beginInsertRows(indexOf(parent), row, row);

@@ -34,6 +34,7 @@ class TDBTreeModel : public QAbstractItemModel {
 
     void rebuild(const std::vector<TTreeNodes::Record>& records);
     void clear();
+    // A new node (the existing one when the key is taken).
     TTreeNode* add(int64_t key, int64_t parentKey, const QString& text);
     void reparent(TTreeNode* node, int64_t parentKey);
     void rename(TTreeNode* node, const QString& text);

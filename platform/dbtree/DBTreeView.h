@@ -14,6 +14,8 @@
 // does on its own for a key, click, drop or editor commit goes to the error handler (see
 // ViewErrors.h); after a failed write the tree shows the records as they are.
 //
+// expandAll() and collapseAll() (QTreeView's) open and close every node.
+//
 // Keys: F2 edits the selected title, Delete does nothing, dragging moves a node (onto
 // another node: last child; onto empty space: top level), Ctrl at the drop copies it.
 #pragma once
