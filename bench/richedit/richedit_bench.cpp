@@ -206,6 +206,19 @@ void BM_TypeAtEndOfStyled(benchmark::State& state) {
     }
 }
 
+// The item queries the program runs on every caret move, at the end of the large document.
+void BM_CaretItemAtEndOfStyled(benchmark::State& state) {
+    TRichViewEdit& editor = shownEditor<TRichViewEdit>();
+    editor.loadFromBytes(styled().native);
+    QTextCursor c = editor.textCursor();
+    c.movePosition(QTextCursor::End);
+    editor.setTextCursor(c);
+    for (auto _ : state) {
+        TRVItemScope scope = editor.innermostScope();
+        benchmark::DoNotOptimize(scope.isParaStart(scope.itemAt(editor.textCursor().position())));
+    }
+}
+
 BENCHMARK(BM_LoadStyled_Native)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_LoadStyled_Html)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SaveStyled_Native)->Unit(benchmark::kMillisecond)->MinTime(1);
@@ -215,6 +228,7 @@ BENCHMARK(BM_LoadPictures_Html)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_SavePictures_Native)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_SavePictures_Html)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_TypeAtEndOfStyled)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_CaretItemAtEndOfStyled)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 // Keeps each benchmark's time per iteration to print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -1,5 +1,6 @@
 #include "platform/richedit/RVItemScope.h"
 
+#include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -9,6 +10,25 @@
 #include "platform/richedit/RVFormat.h"
 
 TRVItemScope::TRVItemScope(QTextDocument* doc, const QTextTableCell& cell) : doc_(doc), cell_(cell) {
+    // What the scope needs of each character format, by format index: walking fragments
+    // then needs no format lookups.
+    const QList<QTextFormat> all = doc->allFormats();
+    QHash<QString, int> tags;
+    formats_.reserve(all.size());
+    for (const QTextFormat& f : all) {
+        FormatInfo info;
+        info.kind = f.isImageFormat()     ? TRVItemKind::Picture
+                    : RVFormat::isLine(f) ? TRVItemKind::Line
+                                          : TRVItemKind::Text;
+        info.style = RVFormat::textStyleOf(f);
+        QString tag = f.stringProperty(RVFormat::Tag);
+        if (!tag.isEmpty()) {
+            auto known = tags.constFind(tag);
+            info.tag = known != tags.constEnd() ? known.value() : int(tags.size()) + 1;
+            tags.insert(tag, info.tag);
+        }
+        formats_.push_back(info);
+    }
     addFrame(cell.isValid() ? cell.begin() : doc->rootFrame()->begin());
 }
 
@@ -28,6 +48,11 @@ void TRVItemScope::addFrame(QTextFrame::iterator it) {
     }
 }
 
+const TRVItemScope::FormatInfo& TRVItemScope::formatInfo(int index) const {
+    static const FormatInfo plain;
+    return index >= 0 && index < int(formats_.size()) ? formats_[index] : plain;
+}
+
 void TRVItemScope::addBlock(const QTextBlock& block) {
     int bp = block.position();
     bool paraStart = true;
@@ -36,31 +61,27 @@ void TRVItemScope::addBlock(const QTextBlock& block) {
         paraStart = false;
     }
     size_t before = items_.size();
+    const FormatInfo* previous = nullptr;  // the last text fragment of this block
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         QTextFragment frag = it.fragment();
-        QTextCharFormat f = frag.charFormat();
+        const FormatInfo& f = formatInfo(frag.charFormatIndex());
         int p = frag.position();
-        if (f.isImageFormat() || RVFormat::isLine(f)) {
-            TRVItemKind kind = f.isImageFormat() ? TRVItemKind::Picture : TRVItemKind::Line;
+        if (f.kind != TRVItemKind::Text) {
             for (int i = 0; i < frag.length(); ++i) {
-                items_.push_back({kind, p + i, p + i + 1, bp, paraStart});
+                items_.push_back({f.kind, p + i, p + i + 1, bp, paraStart});
                 paraStart = false;
             }
             continue;
         }
         // Neighbouring fragments of one style and tag form one text item.
-        if (items_.size() > before && items_.back().kind == TRVItemKind::Text) {
-            QTextCursor c(doc_);
-            c.setPosition(items_.back().end);
-            QTextCharFormat prev = c.charFormat();
-            if (RVFormat::textStyleOf(prev) == RVFormat::textStyleOf(f) &&
-                prev.stringProperty(RVFormat::Tag) == f.stringProperty(RVFormat::Tag)) {
-                items_.back().end = p + frag.length();
-                continue;
-            }
+        if (previous && items_.size() > before && items_.back().kind == TRVItemKind::Text &&
+            previous->style == f.style && previous->tag == f.tag) {
+            items_.back().end = p + frag.length();
+            continue;
         }
         items_.push_back({TRVItemKind::Text, p, p + frag.length(), bp, paraStart});
         paraStart = false;
+        previous = &f;
     }
     if (items_.size() == before)
         items_.push_back({TRVItemKind::Text, bp, bp, bp, paraStart});

@@ -40,10 +40,18 @@ class TRVItemScope {
     void selectionBounds(const QTextCursor& cursor, int& first, int& last) const;
 
   private:
+    struct FormatInfo {
+        TRVItemKind kind = TRVItemKind::Text;
+        int style = 0;
+        int tag = 0;  // 0: no tag; equal tags have equal numbers
+    };
+
+    const FormatInfo& formatInfo(int index) const;
     void addFrame(QTextFrame::iterator it);
     void addBlock(const QTextBlock& block);
 
     QTextDocument* doc_;
     QTextTableCell cell_;
     std::vector<Item> items_;
+    std::vector<FormatInfo> formats_;
 };
