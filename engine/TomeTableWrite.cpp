@@ -292,10 +292,12 @@ void TTomeTableIO::UpdateRow(int32_t slot, TTomeRowValues& values) {
             std::string stored = encodeBlob(values[f].Data, raw);
             const int32_t eof = file_.EndOfFile();
             // In place while it fits, grown in place when the area ends the file, else moved
-            // to the end of the file.
-            if (o >= kHeaderSize && static_cast<int64_t>(stored.size()) < a)
+            // to the end of the file. A damaged descriptor whose area is not inside the file
+            // is never written through.
+            const bool inside = o >= kHeaderSize && a > 0 && int64_t(o) + a <= eof;
+            if (inside && static_cast<int64_t>(stored.size()) < a)
                 writeBlob(values[f].Data, std::move(stored), raw, o, a, slotBytes);
-            else if (o >= kHeaderSize && int64_t(o) + a == eof)
+            else if (inside && int64_t(o) + a == eof)
                 writeBlob(values[f].Data, std::move(stored), raw, o, 0, slotBytes);
             else
                 writeBlob(values[f].Data, std::move(stored), raw, eof, 0, slotBytes);

@@ -1,5 +1,6 @@
-// Treats the input as a database file held in memory: opens it, loads every table and
-// reads every row, field and blob. Damage must end in an exception, never in a crash.
+// Treats the input as a database file held in memory: opens it, loads every table, reads
+// every row, field and blob, then appends, updates and deletes a row. Damage must end in
+// an exception, never in a crash, a hang or a write far outside the file.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -11,6 +12,34 @@
 
 namespace {
 constexpr size_t kMaxRowsRead = 256;
+
+template <class Op>
+void attempt(Op op) {
+    try {
+        op();
+    } catch (const std::exception&) {
+    }
+}
+
+void writeTable(tome::TTomeTableIO& table) {
+    const size_t fields = table.FieldDefs().size();
+    attempt([&] {
+        tome::TTomeRowValues values(fields);
+        for (size_t f = 0; f < fields; ++f)
+            values[f].Data = std::string(f % 3, 'x');
+        table.AppendRow(values);
+    });
+    if (table.OrderList(-1).empty())
+        return;
+    const int32_t slot = table.OrderList(-1).front().Slot;
+    attempt([&] {
+        tome::TTomeRowValues values(fields);
+        for (size_t f = 0; f < fields; ++f)
+            values[f] = {f % 2 == 0, std::string(70, 'y')};
+        table.UpdateRow(slot, values);
+    });
+    attempt([&] { table.DeleteRow(slot); });
+}
 
 void readTable(tome::TTomeFileIO& file, const std::string& name) {
     tome::TTomeTableIO table(file, name);
@@ -32,17 +61,20 @@ void readTable(tome::TTomeFileIO& file, const std::string& name) {
             }
         }
     }
+    writeTable(table);
     table.CloseTable();
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Writes inside a file of this size are fine; the stream must never grow far beyond it.
+    constexpr size_t kGrowthLimit = 64 << 20;
     auto mem = std::make_shared<tome::TTomeMemoryStream>();
     mem->Data().assign(data, data + size);
     const std::string name = tome::RegisterMemoryStream(mem);
     try {
         tome::TTomeFileIO file;
-        file.OpenFile(name, tome::mtMemory, true, false);
+        file.OpenFile(name, tome::mtMemory, false, false);
         file.VerifyPassword("fuzz");
         std::string comments;
         file.GetComments("fuzz", comments);
@@ -55,5 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::exception&) {
     }
     tome::UnregisterMemoryStream(name);
+    if (mem->Data().size() > size + kGrowthLimit)
+        __builtin_trap();
     return 0;
 }
