@@ -228,6 +228,17 @@ TEST_F(FieldListGrid, TheDeleteQuestionGoesToThePromptsWithoutAnAnswerer) {
     EXPECT_EQ(table.RecordCount(), 2);
 }
 
+TEST_F(FieldListGrid, WithoutAutomaticEditCellsStayClosedUntilTheRecordIsEdited) {
+    source.SetAutoEdit(false);
+    grid.setCurrentIndex(cell(0, 1));
+    EXPECT_FALSE(grid.gridModel()->flags(cell(0, 1)) & Qt::ItemIsEditable);
+    grid.edit(cell(0, 1));
+    EXPECT_EQ(openEditor(), nullptr);
+    EXPECT_EQ(table.State(), dataset::dsBrowse);
+    table.Edit();
+    EXPECT_TRUE(grid.gridModel()->flags(cell(0, 1)) & Qt::ItemIsEditable);
+}
+
 TEST_F(FieldListGrid, ReadOnlyGridSelectsRowsAndCopiesThem) {
     grid.setReadOnly(true);
     EXPECT_FALSE(grid.gridModel()->flags(cell(0, 1)) & Qt::ItemIsEditable);

@@ -261,6 +261,35 @@ TEST_F(TreeTest, ClosingTheDatasetEmptiesTheTree) {
     EXPECT_EQ(tree.nodeCount(), 6);
 }
 
+// A key field the dataset does not count: the tree numbers new records itself.
+class IntegerKeyTree : public ::testing::Test, private WithApplication {
+  protected:
+    void SetUp() override {
+        table.FieldDefs().Add("id", dataset::ftInteger);
+        table.FieldDefs().Add("up", dataset::ftInteger);
+        table.FieldDefs().Add("title", dataset::ftString, 20);
+        table.Open();
+        table.AppendRecord({4, 0, "\xD6\xD0\xCE\xC4"});  // "中文" in code page 936
+        table.AppendRecord({9, 4, "child"});
+        tree.setKeyField("ID");
+        tree.setParentField("UP");
+        tree.setListField("Title");
+        tree.setDataSource(&source);
+    }
+    dataset::TMemoryDataSet table;
+    dataset::TDataSource source{&table};
+    TDBTreeView tree;
+};
+
+TEST_F(IntegerKeyTree, NewAndCopiedRecordsGetTheNextFreeKeys) {
+    EXPECT_EQ(tree.nodeText(4), QStringLiteral("中文"));
+    EXPECT_EQ(tree.insertNode(4), 10);
+    EXPECT_EQ(tree.copySubtree(4, 0), 11);
+    EXPECT_EQ(table.RecordCount(), 6);
+    EXPECT_THAT(tree.childKeys(11), ElementsAre(12, 13));  // copies of the new "" and of "child"
+    EXPECT_EQ(tree.nodeText(13), "child");
+}
+
 class TreeDropTest : public TreeTest {
   protected:
     void SetUp() override {
