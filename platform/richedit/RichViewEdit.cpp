@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QTextBlock>
+#include <QTextList>
 #include <QTextTable>
 
 #include "platform/richedit/RVDocument.h"
@@ -52,6 +53,13 @@ TRVItemScope TRichViewEdit::innermostScope() const {
 
 int TRichViewEdit::caretItemNo() const {
     return innermostScope().itemAt(textCursor().position());
+}
+
+int TRichViewEdit::caretParagraphListStyle() const {
+    QTextList* list = textCursor().block().textList();
+    return list && list->format().hasProperty(RVFormat::ListStyleNo)
+               ? list->format().intProperty(RVFormat::ListStyleNo)
+               : -1;
 }
 
 void TRichViewEdit::setUndoLimit(int steps) {

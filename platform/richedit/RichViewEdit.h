@@ -47,9 +47,10 @@ class TRichViewEdit : public TCustomRichView {
     TRVItemScope itemScope() const;
     TRVItemScope innermostScope() const;
     int caretItemNo() const;
+    // List style of the marker that starts the caret's paragraph, -1 without one. The same
+    // answer as walking the innermost scope back from the caret item, without building it.
+    int caretParagraphListStyle() const;
 
-    void setUndoLimit(int steps);
-    int undoLimit() const { return undoLimit_; }
     void beginUndoGroup();
     void endUndoGroup();
     void beginItemModify() { beginUndoGroup(); }
@@ -122,7 +123,6 @@ class TRichViewEdit : public TCustomRichView {
     void assignStylesToRange(int start, int end);
     bool wordRangeAtCaret(int& start, int& end) const;
 
-    int undoLimit_ = 200;
     int lastTextStyle_ = -1;
     int lastParaStyle_ = -1;
     QTextCursor groupCursor_;

@@ -153,6 +153,7 @@ TEST_F(EditorTest, ListsAndItemQueries) {
     EXPECT_EQ(last, 3);
     caretAt(8);
     EXPECT_EQ(editor.caretItemNo(), 2);
+    EXPECT_EQ(editor.caretParagraphListStyle(), 1);
 
     // Paragraphs of one list style share one list, so numbering continues.
     select(0, 1);
