@@ -62,10 +62,6 @@ int TRichViewEdit::caretParagraphListStyle() const {
                : -1;
 }
 
-void TRichViewEdit::setUndoLimit(int steps) {
-    undoLimit_ = steps;
-}
-
 void TRichViewEdit::beginUndoGroup() {
     groupCursor_ = QTextCursor(document());
     groupCursor_.beginEditBlock();
