@@ -256,6 +256,16 @@ TEST_F(FieldListGrid, ReadOnlyGridSelectsRowsAndCopiesThem) {
     EXPECT_TRUE(data->data("text/rtf").startsWith("{\\rtf1"));
 }
 
+TEST_F(FieldListGrid, SwitchingAFilterShowsTheRowsThatPass) {
+    table.SetOnFilterRecord(
+        [](dataset::TDataSet& ds, bool& accept) { accept = ds.FieldByName("bshow")->AsBoolean(); });
+    table.SetFiltered(true);
+    ASSERT_EQ(grid.gridModel()->rowCount(), 2);
+    EXPECT_EQ(grid.gridModel()->data(cell(1, 0)).toString(), "Delphi");
+    table.SetFiltered(false);
+    EXPECT_EQ(grid.gridModel()->rowCount(), 3);
+}
+
 TEST_F(FieldListGrid, ReopeningTheTableReadsTheRowsAgain) {
     table.Close();
     EXPECT_EQ(grid.gridModel()->rowCount(), 0);

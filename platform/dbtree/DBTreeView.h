@@ -10,9 +10,15 @@
 // from the dataset for an ftAutoInc key field; otherwise the tree takes the highest key
 // it shows plus one. Changes made elsewhere appear when the dataset reports them.
 //
+// Records whose parent is missing (or whose parent links form a cycle) are shown at the
+// top level, so that no record is hidden.
+//
 // Errors: the commands below raise the dataset's errors to their caller. What the tree
 // does on its own for a key, click, drop or editor commit goes to the error handler (see
-// ViewErrors.h); after a failed write the tree shows the records as they are.
+// ViewErrors.h). A failed write cancels the edit it began, and the tree then shows the
+// records as they are.
+//
+// The view's tool tip (setToolTip) is its hint, shown over every node.
 //
 // expandAll() and collapseAll() (QTreeView's) open and close every node.
 //
