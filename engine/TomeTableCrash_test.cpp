@@ -32,6 +32,9 @@ pid_t spawn(int pipeWrite, const std::function<void(FILE*)>& work) {
         setvbuf(out, nullptr, _IONBF, 0);
         try {
             work(out);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "child: %s\n", e.what());
+            _exit(3);
         } catch (...) {
             _exit(3);
         }
@@ -143,17 +146,27 @@ TEST_F(TomeTableCrashTest, ReaderRefreshingBesideAnAppendingProcessSeesWholeRows
     constexpr int kRows = 300;
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
     const pid_t child = spawn(fds[1], [&](FILE*) {
         auto t = openTable(p);
-        for (int key = 1; key <= kRows; ++key)
+        char start;
+        ASSERT_EQ(read(go[0], &start, 1), 1);  // the reader is ready
+        for (int key = 1; key <= kRows; ++key) {
             addNote(*t, key, "oracle", "r" + std::to_string(key), bodyOf(key, 0));
+            if (key % 20 == 0)  // leave the reader time to look in between
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     });
     close(fds[1]);
     auto reader = openTable(p);
-    int seen = 0, passes = 0;
-    for (bool childDone = false; !childDone || seen < kRows;) {
-        int status;
-        childDone = childDone || waitpid(child, &status, WNOHANG) == child;
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    int seen = 0, passes = 0, status = 0;
+    for (bool childDone = false; !childDone;) {
+        childDone = waitpid(child, &status, WNOHANG) == child;
+        // A pause between passes, as a view refreshing now and then: a reader that never
+        // lets go of the lock for long could starve the polling writer.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
         reader->Refresh();
         ++passes;
         int count = 0;
@@ -166,10 +179,11 @@ TEST_F(TomeTableCrashTest, ReaderRefreshingBesideAnAppendingProcessSeesWholeRows
         }
         ASSERT_GE(count, seen);  // nothing seen once disappears
         seen = count;
-        if (childDone && seen < kRows)
-            break;
     }
     close(fds[0]);
+    close(go[0]);
+    close(go[1]);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer status " << status;
     EXPECT_EQ(seen, kRows);
     EXPECT_GT(passes, 1);
 }
