@@ -8,7 +8,8 @@
 
 namespace tome_cli {
 
-int runComments(const CommandArgs& argv) {
+namespace {
+int commentsBody(const CommandArgs& argv) {
     Args args(argv, {"password", "set"}, {});
     args.requirePositional(1, 1);
     const auto text = args.value("set");
@@ -26,6 +27,12 @@ int runComments(const CommandArgs& argv) {
         dataset::DatabaseError("Cannot read the comments");
     std::printf("%s\n", cp936ToUtf8(comments).c_str());
     return 0;
+}
+
+}  // namespace
+
+int runComments(const CommandArgs& argv) {
+    return withTerminalMessages([&] { return commentsBody(argv); });
 }
 
 }  // namespace tome_cli

@@ -8,7 +8,8 @@
 
 namespace tome_cli {
 
-int runCreate(const CommandArgs& argv) {
+namespace {
+int createBody(const CommandArgs& argv) {
     Args args(argv, {"encrypt", "password"}, {"compress", "verify-blobs"});
     args.requirePositional(1, 1);
     const auto algo = args.value("encrypt");
@@ -22,6 +23,12 @@ int runCreate(const CommandArgs& argv) {
                                                args.has("verify-blobs")))
         dataset::DatabaseErrorFmt("Cannot create file %s", args.at(0));
     return 0;
+}
+
+}  // namespace
+
+int runCreate(const CommandArgs& argv) {
+    return withTerminalMessages([&] { return createBody(argv); });
 }
 
 }  // namespace tome_cli

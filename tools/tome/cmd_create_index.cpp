@@ -5,7 +5,8 @@
 
 namespace tome_cli {
 
-int runCreateIndex(const CommandArgs& argv) {
+namespace {
+int createIndexBody(const CommandArgs& argv) {
     Args args(argv, {}, {"primary", "unique", "descending", "case-insensitive"});
     args.requirePositional(4, 4);
     std::vector<std::string> fields;
@@ -27,6 +28,12 @@ int runCreateIndex(const CommandArgs& argv) {
     openDatabase(file, args.at(0), false, args, false);
     file.CreateIndex(utf8To936(args.at(1)), utf8To936(args.at(2)), fields, options);
     return 0;
+}
+
+}  // namespace
+
+int runCreateIndex(const CommandArgs& argv) {
+    return withTerminalMessages([&] { return createIndexBody(argv); });
 }
 
 }  // namespace tome_cli

@@ -47,7 +47,8 @@ tome::TTomeFieldDefInput parseField(const std::string& spec) {
 
 }  // namespace
 
-int runCreateTable(const CommandArgs& argv) {
+namespace {
+int createTableBody(const CommandArgs& argv) {
     Args args(argv, {}, {});
     args.requirePositional(3);
     std::vector<tome::TTomeFieldDefInput> fields;
@@ -58,6 +59,12 @@ int runCreateTable(const CommandArgs& argv) {
     if (!file.CreateTable(utf8To936(args.at(1)), fields))
         throw std::runtime_error("Fail to create table " + args.at(1));
     return 0;
+}
+
+}  // namespace
+
+int runCreateTable(const CommandArgs& argv) {
+    return withTerminalMessages([&] { return createTableBody(argv); });
 }
 
 }  // namespace tome_cli

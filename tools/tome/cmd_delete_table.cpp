@@ -5,13 +5,20 @@
 
 namespace tome_cli {
 
-int runDeleteTable(const CommandArgs& argv) {
+namespace {
+int deleteTableBody(const CommandArgs& argv) {
     Args args(argv, {}, {});
     args.requirePositional(2, 2);
     tome::TTomeFileIO file;
     openDatabase(file, args.at(0), false, args, false);
     file.DeleteTable(utf8To936(args.at(1)));
     return 0;
+}
+
+}  // namespace
+
+int runDeleteTable(const CommandArgs& argv) {
+    return withTerminalMessages([&] { return deleteTableBody(argv); });
 }
 
 }  // namespace tome_cli

@@ -12,7 +12,8 @@
 
 namespace tome_cli {
 
-int runDump(const CommandArgs& argv) {
+namespace {
+int dumpBody(const CommandArgs& argv) {
     Args args(argv, {"password", "order", "filter", "filter-options"}, {});
     args.requirePositional(2, 2);
     tome::TTomeFileIO file;
@@ -46,6 +47,12 @@ int runDump(const CommandArgs& argv) {
         std::printf("%s\n", object.dump().c_str());
     }
     return 0;
+}
+
+}  // namespace
+
+int runDump(const CommandArgs& argv) {
+    return withTerminalMessages([&] { return dumpBody(argv); });
 }
 
 }  // namespace tome_cli

@@ -27,7 +27,8 @@ std::string indexOptions(uint8_t o) {
 }
 }  // namespace
 
-int runInfo(const CommandArgs& argv) {
+namespace {
+int infoBody(const CommandArgs& argv) {
     Args args(argv, {"password"}, {});
     args.requirePositional(1, 1);
     tome::TTomeFileIO file;
@@ -77,6 +78,12 @@ int runInfo(const CommandArgs& argv) {
         }
     }
     return 0;
+}
+
+}  // namespace
+
+int runInfo(const CommandArgs& argv) {
+    return withTerminalMessages([&] { return infoBody(argv); });
 }
 
 }  // namespace tome_cli

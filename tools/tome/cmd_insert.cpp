@@ -29,7 +29,8 @@ tome::TTomeRowValues rowOf(const tome::TTomeTableIO& t, const JsonValue& object)
 
 }  // namespace
 
-int runInsert(const CommandArgs& argv) {
+namespace {
+int insertBody(const CommandArgs& argv) {
     Args args(argv, {"password"}, {});
     args.requirePositional(2, 2);
     tome::TTomeFileIO file;
@@ -53,6 +54,12 @@ int runInsert(const CommandArgs& argv) {
     file.Flush();
     std::printf("%d rows inserted\n", rows);
     return 0;
+}
+
+}  // namespace
+
+int runInsert(const CommandArgs& argv) {
+    return withTerminalMessages([&] { return insertBody(argv); });
 }
 
 }  // namespace tome_cli

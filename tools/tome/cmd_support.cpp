@@ -335,4 +335,31 @@ JsonValue valueToJson(const tome::TTomeFieldDef& f, const std::string& stored) {
     }
 }
 
+namespace {
+bool isUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size())
+            return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += n;
+    }
+    return true;
+}
+}  // namespace
+
+int withTerminalMessages(const std::function<int()>& command) {
+    try {
+        return command();
+    } catch (const UsageError&) {
+        throw;
+    } catch (const std::exception& e) {
+        const std::string message = e.what();
+        throw std::runtime_error(isUtf8(message) ? message : cp936ToUtf8(message));
+    }
+}
+
 }  // namespace tome_cli

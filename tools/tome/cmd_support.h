@@ -3,6 +3,7 @@
 // field values.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,5 +38,9 @@ std::string base64Decode(const std::string& text);
 std::string valueFromJson(const tome::TTomeFieldDef& field, const JsonValue& value);
 // The JSON form of a field's plain stored form.
 JsonValue valueToJson(const tome::TTomeFieldDef& field, const std::string& stored);
+
+// Runs a subcommand so that its failure messages reach the terminal in UTF-8: engine
+// messages naming tables or fields hold code page 936 text.
+int withTerminalMessages(const std::function<int()>& command);
 
 }  // namespace tome_cli

@@ -260,6 +260,7 @@ TEST_F(TomeStorageTool, FailuresAndBadArguments) {
         {{"dump", f, "t", "--password", "wrong"}, "", 1, "Access denied\n"},
         {{"comments", f}, "", 1, "Access denied\n"},
         {{"dump", f, "nope", "--password", "right"}, "", 1, "Table 'nope' not found\n"},
+        {{"dump", f, "表", "--password", "right"}, "", 1, "Table '表' not found\n"},
         {{"dump", f, "t", "--password", "right", "--order", "x"}, "", 1, "Index 'x' not found\n"},
         {{"insert", f, "t", "--password", "right"},
          "{\"a\":\"x\"}\n",
