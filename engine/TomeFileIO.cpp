@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -64,8 +66,21 @@ bool TTomeFileIO::CreateDatabaseFile(const std::string& fileName, bool blobCompr
             mem->Write(0, header.data(), header.size());
             return true;
         }
-        std::shared_ptr<TTomeStream> s = WrapStream(TTomeDiskStream::Create(fileName));
-        s->Write(0, header.data(), header.size());
+        // Written under a temporary name and renamed over the old file: a process that still
+        // has the old file open keeps reading it whole instead of a file cut under it.
+        static std::atomic<unsigned> counter{0};
+        const std::string temp =
+            fileName + ".new" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        try {
+            std::shared_ptr<TTomeStream> s = WrapStream(TTomeDiskStream::Create(temp));
+            s->Write(0, header.data(), header.size());
+            s.reset();
+            if (rename(temp.c_str(), fileName.c_str()) != 0)
+                throw std::runtime_error("rename");
+        } catch (...) {
+            unlink(temp.c_str());
+            return false;
+        }
         return true;
     } catch (...) {
         return false;

@@ -334,3 +334,18 @@ TEST_F(TomeTest, UnregisteredAlgorithmFailsTheOpen) {
               "Compression algorithm module 'LZX' not found");
     EXPECT_FALSE(TTomeFileIO::CreateDatabaseFile(path("x.tdb"), false, 1, "", true, "Rot13", "pw", false));
 }
+
+TEST_F(TomeTest, RecreatingAFileLeavesOpenHandlesOnTheOldOne) {
+    const std::string p = createDb();
+    TTomeFileIO f;
+    f.OpenFile(p, mtDisk, false, false);
+    ASSERT_TRUE(f.CreateTable("t", {{"b", ftBlob, 0, 0}}));
+    TTomeTableIO t(f, "t");
+    t.OpenTable();
+    TTomeRowValues row{{true, std::string(100000, 'q')}};
+    t.AppendRow(row);
+    createDb();  // replaces the file under the open handle
+    EXPECT_EQ(fileBytes(p).size(), 3821u);
+    EXPECT_EQ(t.ReadFieldOfSlot(0, 0), std::string(100000, 'q'));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);  // no temporary left
+}
