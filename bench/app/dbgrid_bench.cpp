@@ -9,16 +9,20 @@
 
 namespace {
 
-void BM_ReloadGrid(benchmark::State& state) {
-    dataset::TMemoryDataSet table;
+void fillRows(dataset::TMemoryDataSet& table, int count) {
     table.FieldDefs().Add("id", dataset::ftInteger);
     table.FieldDefs().Add("name", dataset::ftString, 40);
     table.FieldDefs().Add("amount", dataset::ftFloat);
     table.FieldDefs().Add("flag", dataset::ftBoolean);
     table.Open();
-    for (int i = 0; i < state.range(0); ++i)
+    for (int i = 0; i < count; ++i)
         table.AppendRecord({i, "row " + std::to_string(i), i * 1.5, i % 2 == 0});
     table.First();
+}
+
+void BM_ReloadGrid(benchmark::State& state) {
+    dataset::TMemoryDataSet table;
+    fillRows(table, static_cast<int>(state.range(0)));
     dataset::TDataSource source(&table);
     dbgrid::TDBGrid grid;
     grid.setReadOnly(true);
@@ -30,5 +34,21 @@ void BM_ReloadGrid(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ReloadGrid)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The current row following the dataset one record at a time.
+void BM_GridFollowRecord(benchmark::State& state) {
+    dataset::TMemoryDataSet table;
+    fillRows(table, 10000);
+    dataset::TDataSource source(&table);
+    dbgrid::TDBGrid grid;
+    grid.setReadOnly(true);
+    grid.setDataSource(&source);
+    for (auto _ : state) {
+        table.Next();
+        if (table.Eof())
+            table.First();
+    }
+}
+BENCHMARK(BM_GridFollowRecord)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

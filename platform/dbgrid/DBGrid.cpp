@@ -236,6 +236,7 @@ int TDBGrid::currentRecordRow() const {
 void TDBGrid::updateIndicator() {
     if (!link_->Active()) {
         model_->setIndicator(-1, TDBGridModel::Indicator::None);
+        verticalHeader()->viewport()->update();
         return;
     }
     const auto state = dataSet().State();
@@ -243,6 +244,8 @@ void TDBGrid::updateIndicator() {
                            : state == dataset::dsEdit ? TDBGridModel::Indicator::Edit
                                                       : TDBGridModel::Indicator::Browse;
     model_->setIndicator(currentRecordRow(), indicator);
+    if (verticalHeader()->isVisible())
+        verticalHeader()->viewport()->update();
 }
 
 void TDBGrid::selectCurrentRow(int column) {

@@ -30,6 +30,7 @@ void TDBGridModel::setColumns(std::vector<Column> columns) {
     beginResetModel();
     columns_ = std::move(columns);
     rows_.clear();
+    rowIndexStale_ = true;
     pendingRow_ = indicatorRow_ = -1;
     endResetModel();
 }
@@ -54,6 +55,7 @@ void TDBGridModel::setRows(std::vector<Row> rows) {
     const int before = this->rows();
     const int after = static_cast<int>(rows.size());
     pendingRow_ = -1;
+    rowIndexStale_ = true;
     if (after < before) {
         beginRemoveRows(QModelIndex(), after, before - 1);
         rows_ = std::move(rows);
@@ -80,10 +82,16 @@ void TDBGridModel::setCells(int row, QVector<QVariant> cells) {
 int TDBGridModel::rowOfBookmark(const dataset::TBookmark& bookmark) const {
     if (bookmark.empty())
         return -1;
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].bookmark == bookmark)
-            return static_cast<int>(i);
-    return -1;
+    auto key = [](const dataset::TBookmark& b) { return std::string(b.begin(), b.end()); };
+    if (rowIndexStale_) {
+        rowByBookmark_.clear();
+        for (size_t i = 0; i < rows_.size(); ++i)
+            if (!rows_[i].bookmark.empty())
+                rowByBookmark_.emplace(key(rows_[i].bookmark), static_cast<int>(i));
+        rowIndexStale_ = false;
+    }
+    auto it = rowByBookmark_.find(key(bookmark));
+    return it == rowByBookmark_.end() ? -1 : it->second;
 }
 
 void TDBGridModel::insertPending(int row, QVector<QVariant> cells) {
@@ -92,6 +100,7 @@ void TDBGridModel::insertPending(int row, QVector<QVariant> cells) {
     beginInsertRows(QModelIndex(), row, row);
     rows_.insert(rows_.begin() + row, Row{{}, std::move(cells)});
     pendingRow_ = row;
+    rowIndexStale_ = true;
     endInsertRows();
 }
 
@@ -102,6 +111,7 @@ void TDBGridModel::removePending() {
     beginRemoveRows(QModelIndex(), row, row);
     rows_.erase(rows_.begin() + row);
     pendingRow_ = -1;
+    rowIndexStale_ = true;
     if (indicatorRow_ == row)
         indicatorRow_ = -1;
     endRemoveRows();
@@ -113,17 +123,15 @@ void TDBGridModel::commitPending(dataset::TBookmark bookmark, QVector<QVariant> 
     const int row = pendingRow_;
     pendingRow_ = -1;
     rows_[static_cast<size_t>(row)].bookmark = std::move(bookmark);
+    rowIndexStale_ = true;
     setCells(row, std::move(cells));
 }
 
 void TDBGridModel::setIndicator(int row, Indicator indicator) {
-    const int old = indicatorRow_;
+    // No headerDataChanged: it makes the header measure its sections again each time the
+    // current row moves; the grid repaints the header instead.
     indicatorRow_ = row;
     indicator_ = indicator;
-    if (old >= 0 && old < rows())
-        emit headerDataChanged(Qt::Vertical, old, old);
-    if (row >= 0 && row < rows())
-        emit headerDataChanged(Qt::Vertical, row, row);
 }
 
 int TDBGridModel::rowCount(const QModelIndex& parent) const {

@@ -9,6 +9,8 @@
 #include <QVector>
 
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dataset/DataSet.h"
@@ -56,6 +58,7 @@ class TDBGridModel : public QAbstractTableModel {
     // The inserted record was posted: its row becomes an ordinary one.
     void commitPending(dataset::TBookmark bookmark, QVector<QVariant> cells);
 
+    // The row marker of the vertical header; the view repaints the header itself.
     void setIndicator(int row, Indicator indicator);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -68,6 +71,9 @@ class TDBGridModel : public QAbstractTableModel {
   private:
     std::vector<Column> columns_;
     std::vector<Row> rows_;
+    // Row of each bookmark, rebuilt on the first lookup after the rows changed.
+    mutable std::unordered_map<std::string, int> rowByBookmark_;
+    mutable bool rowIndexStale_ = true;
     int pendingRow_ = -1;
     int indicatorRow_ = -1;
     Indicator indicator_ = Indicator::None;
