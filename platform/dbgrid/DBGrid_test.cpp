@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -264,6 +265,12 @@ TEST_F(FieldListGrid, SwitchingAFilterShowsTheRowsThatPass) {
     EXPECT_EQ(grid.gridModel()->data(cell(1, 0)).toString(), "Delphi");
     table.SetFiltered(false);
     EXPECT_EQ(grid.gridModel()->rowCount(), 3);
+}
+
+TEST_F(FieldListGrid, DoubleClickOnATitleEdgeFitsTheColumnToItsContent) {
+    grid.setColumnWidth(0, 5);
+    emit grid.horizontalHeader()->sectionHandleDoubleClicked(0);
+    EXPECT_GT(grid.columnWidth(0), 5);
 }
 
 TEST_F(FieldListGrid, ReopeningTheTableReadsTheRowsAgain) {
