@@ -84,7 +84,22 @@ TEST_F(TomeSessionTest, DatabaseNamesAreUniquePerSessionExceptUnusedOnTheFlyOnes
     component.SetSessionName("keeper");
     component.SetDatabaseName(p);
     EXPECT_EQ(keep.FindDatabase(p), &component);
+
+    // Closing the session disconnects its components and frees what it made.
+    component.Open();
+    t.Open();
+    TTomeTable onTheFly;
+    onTheFly.SetSessionName("keeper");
+    onTheFly.SetDatabaseName(path("other.tdb"));
+    createDb("other.tdb");
+    EXPECT_EQ(errorOf([&] { onTheFly.SetTableName("x"); }), "");
+    EXPECT_EQ(errorOf([&] { onTheFly.Open(); }), "Table 'x' not found");
+    EXPECT_NE(keep.FindDatabase(path("other.tdb")), nullptr);  // kept: the session keeps connections
+    component.CloseDataSets();
+    EXPECT_FALSE(t.Active());
     keep.Close();
+    EXPECT_FALSE(component.Connected());
+    EXPECT_EQ(keep.FindDatabase(path("other.tdb")), nullptr);
 }
 
 TEST_F(TomeSessionTest, LockRetryPolicyReachesTheFile) {

@@ -200,6 +200,14 @@ TEST_F(TomeDataTableTest, FilterSelectsRowsReportsProgressAndKeepsOldTextOnError
     t->SetFiltered(false);
     EXPECT_EQ(t->RecordCount(), 8);
     EXPECT_EQ(t->RecNo(), 1);
+    // A filter set while closed applies when the table opens.
+    t->Close();
+    t->SetFilter("pr_id >= 2");
+    t->SetFiltered(true);
+    t->Open();
+    EXPECT_EQ(t->RecordCount(), 4);
+    t->SetFiltered(false);
+    t->SetFilter("lang_type = 'JAVA2'");
     // Find operations work without Filtered.
     EXPECT_TRUE(t->FindLast());
     EXPECT_EQ(t->FieldByName("name")->AsString(), "n7");
