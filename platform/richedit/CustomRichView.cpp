@@ -127,6 +127,7 @@ void TCustomRichView::replaceDocument(TRVDocument* fresh) {
     if (old)
         disconnect(old, nullptr, this, nullptr);
     doc_ = fresh;
+    ++contentRevision_;
     setDocument(fresh);
     connect(doc_, &QTextDocument::contentsChange, this, &TCustomRichView::documentChanged);
     delete old;
@@ -282,6 +283,7 @@ void TCustomRichView::leaveEvent(QEvent* e) {
 }
 
 void TCustomRichView::documentChanged(int, int, int) {
+    ++contentRevision_;
     if (!isSilent())
         emit changed();
 }

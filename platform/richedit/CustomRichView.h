@@ -85,6 +85,8 @@ class TCustomRichView : public QTextEdit {
     };
 
     bool isSilent() const { return silent_ > 0; }
+    // Grows with every change of the document's content or formats, and on loads.
+    quint64 contentRevision() const { return contentRevision_; }
     // The character format of the text at a viewport point, or an invalid format.
     QTextCharFormat formatAt(const QPoint& viewportPos, int* position = nullptr) const;
     // Whether a click with this modifier set activates hyperlinks.
@@ -103,5 +105,6 @@ class TCustomRichView : public QTextEdit {
     std::shared_ptr<TRVStyle> style_;
     TRVDocument* doc_ = nullptr;
     int silent_ = 0;
+    quint64 contentRevision_ = 0;
     int hoverStart_ = -1;
 };

@@ -41,14 +41,19 @@ void TRichViewEdit::checkCurrentStyles() {
 }
 
 TRVItemScope TRichViewEdit::itemScope() const {
-    return TRVItemScope(document());
+    // Caret moves ask for the items again and again; they change only with the document.
+    if (!rootScope_ || rootScopeRevision_ != contentRevision()) {
+        rootScope_ = std::make_shared<TRVItemScope>(document());
+        rootScopeRevision_ = contentRevision();
+    }
+    return *rootScope_;
 }
 
 TRVItemScope TRichViewEdit::innermostScope() const {
     QTextCursor c = textCursor();
     if (QTextTable* table = c.currentTable())
         return TRVItemScope(document(), table->cellAt(c));
-    return TRVItemScope(document());
+    return itemScope();
 }
 
 int TRichViewEdit::caretItemNo() const {

@@ -126,4 +126,6 @@ class TRichViewEdit : public TCustomRichView {
     int lastTextStyle_ = -1;
     int lastParaStyle_ = -1;
     QTextCursor groupCursor_;
+    mutable std::shared_ptr<TRVItemScope> rootScope_;
+    mutable quint64 rootScopeRevision_ = 0;
 };
