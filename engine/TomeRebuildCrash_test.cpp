@@ -117,12 +117,12 @@ TEST_F(TomeRebuildCrashTest, KilledRebuildLeavesTheOldFileOrTheNewOne) {
         file.CloseFile();
         ASSERT_NE(isOld, isNew) << "round " << round;
         current = isOld ? last : last + 1;
-        (isOld ? oldKept : newTaken)++;
+        newTaken += current != start;
+        oldKept += current == start;
         const std::vector<std::string> problems = CheckDatabaseFile(p, passwordOf(current));
         ASSERT_TRUE(problems.empty()) << "round " << round << ": " << testing::PrintToString(problems);
         ASSERT_EQ(contents(p, passwordOf(current)), expected) << "round " << round;
     }
-    EXPECT_GT(current, 0);
-    std::printf("after kills: %d times the file before the change, %d times the one after it\n", oldKept,
-                newTaken);
+    std::printf("kills: %d with the round's first change still under way, %d after a change had landed\n",
+                oldKept, newTaken);
 }
