@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/richedit/RVRtf.h"
+#include "platform/richedit/RVRtfTable.h"
 
 namespace {
 
@@ -40,11 +41,7 @@ struct State {
     bool isField = false;
 };
 
-struct RowCell {
-    int right = 0;
-    bool vFirst = false, vCont = false, hFirst = false, hCont = false;
-    RVDocModel content;
-};
+using RowCell = RVRtfCell;
 
 QString decoderName(int codepage) {
     switch (codepage) {
@@ -625,59 +622,13 @@ class RtfReader {
         rowCells_.clear();
     }
 
-    // Builds the table of the rows read so far: columns from the cell edges, spans from
-    // merge marks.
+    // Turns the rows read so far into a table item.
     void finishTable() {
         if (!rowCells_.empty() || !cellContent_.blocks.empty())
             finishRow();
         if (rows_.empty())
             return;
-        std::vector<int> edges;
-        for (const auto& row : rows_)
-            for (const RowCell& c : row)
-                edges.push_back(c.right);
-        std::sort(edges.begin(), edges.end());
-        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-        auto colOf = [&](int right) {
-            return int(std::lower_bound(edges.begin(), edges.end(), right) - edges.begin());
-        };
-        auto table = std::make_shared<RVTable>();
-        table->rows = int(rows_.size());
-        table->cols = int(edges.size());
-        std::vector<int> owner(size_t(table->rows) * table->cols, -1);
-        for (int r = 0; r < table->rows; ++r) {
-            int left = 0;
-            for (const RowCell& c : rows_[r]) {
-                int right = colOf(c.right);
-                if (right < left) {
-                    continue;
-                }
-                if (c.hCont && !table->cells.empty() && table->cells.back().row == r) {
-                    RVCell& prev = table->cells.back();
-                    prev.colSpan = right - prev.col + 1;
-                    left = right + 1;
-                    continue;
-                }
-                int above = r > 0 ? owner[size_t(r - 1) * table->cols + left] : -1;
-                if (c.vCont && above >= 0 && table->cells[above].col == left &&
-                    table->cells[above].col + table->cells[above].colSpan == right + 1) {
-                    table->cells[above].rowSpan = r - table->cells[above].row + 1;
-                    for (int k = left; k <= right; ++k)
-                        owner[size_t(r) * table->cols + k] = above;
-                    left = right + 1;
-                    continue;
-                }
-                RVCell cell;
-                cell.row = r;
-                cell.col = left;
-                cell.colSpan = right - left + 1;
-                cell.content = c.content;
-                table->cells.push_back(std::move(cell));
-                for (int k = left; k <= right; ++k)
-                    owner[size_t(r) * table->cols + k] = int(table->cells.size()) - 1;
-                left = right + 1;
-            }
-        }
+        auto table = assembleRtfTable(rows_);
         rows_.clear();
         RVBlock block;
         block.table = table;
