@@ -48,7 +48,8 @@ const std::vector<Command>& commands() {
         {"locate",
          "tome locate FILE TABLE FIELD[;FIELD...] VALUE[;VALUE...] [--case-insensitive] [--partial] "
          "[--index NAME] [--password PW]",
-         "print the first row whose fields hold the values (JSON line); exit 1 when there is none", runLocate},
+         "print the first row whose fields hold the values (JSON line); exit 1 when there is none",
+         runLocate},
         {"compact", "tome compact FILE [--password PW]", "rewrite a file without deleted rows and dead space",
          runCompact},
         {"passwd", "tome passwd FILE (--new PW | --decrypt) [--password OLD]",
