@@ -252,7 +252,9 @@ class DocReader {
             p.listLevel = r_.uint();
             if (p.listStyle >= int(sheet_.listStyles.size()))
                 p.listStyle = sheet_.listStyles.empty() ? -1 : 0;
-            if (p.listStyle >= 0) {
+            if (p.listStyle < 0) {
+                p.listLevel = 0;
+            } else {
                 int levels = int(sheet_.listStyles[p.listStyle].levels.size());
                 if (p.listLevel >= levels)
                     p.listLevel = 0;
