@@ -55,6 +55,11 @@ int TSettings::IconIndexForExtension(const QString& extension) {
     ini_.Close();
     ini_.Open();
     int result = 10;
+    if (ext.empty()) {
+        // A file without extension matches no row (every text contains the empty one).
+        ini_.Close();
+        return result;
+    }
     try {
         for (ini_.First(); !ini_.Eof(); ini_.Next()) {
             if (ini_.FieldByName(s::kIniDescription)->AsString().find(ext) != std::string::npos)

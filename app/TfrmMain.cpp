@@ -213,12 +213,13 @@ void TfrmMain::setResultsHeight(int height) {
 }
 
 void TfrmMain::setLeftPanelWidth(int width) {
-    pnl10->resize(width, pnl10->height());
+    panelWidth_ = width;
     split_->setSizes({width, std::max(1, split_->width() - width)});
 }
 
+// The panel's own width once the window is laid out on screen; before that the width set.
 int TfrmMain::leftPanelWidth() const {
-    return pnl10->width();
+    return pnl10->isVisible() ? pnl10->width() : panelWidth_;
 }
 
 void TfrmMain::selectPage(int index) {

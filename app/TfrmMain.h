@@ -105,6 +105,7 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<TNotebook> notebook_;
     std::unique_ptr<TMaintenance> maintenance_;
     int resultsHeight_ = 0;
+    int panelWidth_ = 150;
     bool shown_ = false;
     bool formClosed_ = false;
 };
