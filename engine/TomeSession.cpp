@@ -142,10 +142,20 @@ void TTomeSession::SetActive(bool active) {
 
 void TTomeSession::SetLockRetryCount(int count) {
     lockRetryCount_ = std::max(count, 0);
+    applyLockRetry();
 }
 
 void TTomeSession::SetLockWaitTime(int ms) {
     lockWaitTime_ = std::max(ms, 0);
+    applyLockRetry();
+}
+
+// Connected databases follow a change of the retry policy at once.
+void TTomeSession::applyLockRetry() {
+    std::lock_guard<std::recursive_mutex> g(list_.Lock());
+    for (TTomeDatabase* db : databases_)
+        if (db->Connected())
+            db->FileIO().SetLockRetry(lockRetryCount_, lockWaitTime_);
 }
 
 TTomeDatabase* TTomeSession::FindDatabase(const std::string& name) const {

@@ -79,6 +79,7 @@ class TTomeSession {
     friend class TTomeSessionList;
     TTomeSession(std::string componentName, const void* owner, TTomeSessionList* list);
     void applyAutoName();
+    void applyLockRetry();
     void spreadName();
 
     TTomeSessionList& list_;

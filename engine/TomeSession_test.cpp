@@ -123,10 +123,8 @@ TEST_F(TomeSessionTest, LockRetryPolicyReachesTheFile) {
     t.Post();
     EXPECT_EQ(t.RecordCount(), 1);
 
-    // Without a limit the writer waits until the holder lets go.
-    t.Close();
+    // Without a limit the writer waits until the holder lets go (the open table follows).
     s.SetLockRetryCount(0);
-    t.Open();
     holder.LockFile();
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
