@@ -14,6 +14,7 @@
 #include "engine/TomeFileIO.h"
 #include "engine/TomeSessionList.h"
 #include "engine/TomeTableIO.h"
+#include "platform/dataset/FieldDefs.h"
 
 namespace tome {
 
@@ -72,6 +73,8 @@ class TTomeDatabase : public TTomeSessionClient {
                         const std::string& compressionAlgo, bool encrypted, const std::string& encryptionAlgo,
                         const std::string& password, bool verifyBlobWrites);
     void CreateTable(const std::string& tableName, const std::vector<TTomeFieldDefInput>& fields);
+    // The same from the framework's field definitions (values follow the file's processing).
+    void CreateTable(const std::string& tableName, const dataset::TFieldDefs& fields);
     // Key fields separated by ";" or ","; options are the tiPrimary ... bits.
     void CreateIndex(const std::string& tableName, const std::string& indexName, const std::string& fields,
                      uint8_t options);

@@ -36,6 +36,13 @@ void TTomeDatabase::CreateTable(const std::string& tableName, const std::vector<
     FindTableIO(tableName);  // registers the new table's storage object
 }
 
+void TTomeDatabase::CreateTable(const std::string& tableName, const dataset::TFieldDefs& fields) {
+    std::vector<TTomeFieldDefInput> inputs;
+    for (const dataset::TFieldDef& d : fields)
+        inputs.push_back({d.Name, d.DataType, d.Size, 0});
+    CreateTable(tableName, inputs);
+}
+
 void TTomeDatabase::CreateIndex(const std::string& tableName, const std::string& indexName,
                                 const std::string& fields, uint8_t options) {
     checkMaintenance();

@@ -47,7 +47,9 @@ TEST_F(TomeDataTableTest, TableWithoutIndexesShowsSlotOrder) {
     TTomeDatabase db;
     db.SetDatabaseName("plain_db");
     db.SetFileName(path_);
-    db.CreateTable("plain", {{"v", ftInteger, 0, 0}});
+    TFieldDefs defs;
+    defs.Add("v", ftInteger);
+    db.CreateTable("plain", defs);
     auto t = openTable(path_, "plain", "anything");
     for (int v : {3, 1, 2}) {
         t->Append();
