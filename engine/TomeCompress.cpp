@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <cstring>
-#include <mutex>
 
 #include "engine/TomeBytes.h"
 #include "engine/TomeNames.h"
@@ -21,9 +20,8 @@ std::unique_ptr<TCompressAlgo> makeZlib(const TTomeProgressEvents* owner) {
     return std::make_unique<TCompAlgo_Zlib>(owner);
 }
 
-std::mutex registryMutex;
-std::vector<TCompressAlgoEntry>& registry() {
-    static std::vector<TCompressAlgoEntry> r = {{"ZLIB", &makeZlib}};
+TAlgoRegistry<TCompressAlgo>& registry() {
+    static TAlgoRegistry<TCompressAlgo> r({{"ZLIB", &makeZlib}});
     return r;
 }
 }  // namespace
@@ -122,47 +120,22 @@ void TCompAlgo_Zlib::DecodeStream(const std::string& source, std::string& dest) 
 }
 
 const std::vector<TCompressAlgoEntry>& CompressAlgoNames() {
-    std::lock_guard<std::mutex> g(registryMutex);
-    return registry();
+    return registry().Entries();
 }
 
 void RegisterCompressAlgo(TCompressAlgoClass algoClass, const std::string& name) {
-    std::lock_guard<std::mutex> g(registryMutex);
-    for (TCompressAlgoEntry& e : registry())
-        if (e.Class == algoClass) {
-            e.Name = name;
-            return;
-        }
-    registry().push_back({name, algoClass});
+    registry().Register(algoClass, name);
 }
 
 TCompressAlgoClass FindCompressAlgo(const std::string& name) {
-    std::lock_guard<std::mutex> g(registryMutex);
-    for (const TCompressAlgoEntry& e : registry())
-        if (SameName(e.Name, name))
-            return e.Class;
-    return nullptr;
+    return registry().Find(name);
 }
 
 void TCompressMgr::SetAlgoName(const std::string& name) {
     TCompressAlgoClass cls = FindCompressAlgo(name);
     if (!cls)
         dataset::DatabaseErrorFmt("Compression algorithm module '%s' not found", name);
-    if (algo_ && algoClass_ == reinterpret_cast<const void*>(cls))
-        return;
-    algo_ = cls(owner_);
-    algoClass_ = reinterpret_cast<const void*>(cls);
-    if (owner_) {
-        const TTomeProgressEvents* o = owner_;
-        algo_->OnEncodeProgress = [o](int p) {
-            if (o->OnCompressProgress)
-                o->OnCompressProgress(p);
-        };
-        algo_->OnDecodeProgress = [o](int p) {
-            if (o->OnUncompressProgress)
-                o->OnUncompressProgress(p);
-        };
-    }
+    selectAlgo(cls, &TTomeProgressEvents::OnCompressProgress, &TTomeProgressEvents::OnUncompressProgress);
 }
 
 void TCompressMgr::EncodeStream(const std::string& source, std::string& dest) {

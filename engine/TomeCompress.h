@@ -33,12 +33,8 @@ class TCompAlgo_Zlib : public TCompressAlgo {
 };
 
 // A compressor class of the registry: makes an object with the given owner.
-using TCompressAlgoClass = std::unique_ptr<TCompressAlgo> (*)(const TTomeProgressEvents* owner);
-
-struct TCompressAlgoEntry {
-    std::string Name;
-    TCompressAlgoClass Class;
-};
+using TCompressAlgoClass = TAlgoRegistry<TCompressAlgo>::AlgoClass;
+using TCompressAlgoEntry = TAlgoRegistry<TCompressAlgo>::Entry;
 
 // Registered compressors in registration order; "ZLIB" is built in.
 const std::vector<TCompressAlgoEntry>& CompressAlgoNames();

@@ -1,7 +1,6 @@
 #include "engine/TomeEncrypt.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "crypto/Enc_Blowfish.h"
 #include "crypto/Enc_Gost.h"
@@ -21,11 +20,10 @@ std::unique_ptr<TEncryptAlgo> make(const TTomeProgressEvents* owner) {
     return std::make_unique<Algo>(owner);
 }
 
-std::mutex registryMutex;
-std::vector<TEncryptAlgoEntry>& registry() {
-    static std::vector<TEncryptAlgoEntry> r = {{"Blowfish", &make<TEncAlgo_Blowfish>},
-                                               {"Twofish", &make<TEncAlgo_Twofish>},
-                                               {"Gost", &make<TEncAlgo_Gost>}};
+TAlgoRegistry<TEncryptAlgo>& registry() {
+    static TAlgoRegistry<TEncryptAlgo> r({{"Blowfish", &make<TEncAlgo_Blowfish>},
+                                          {"Twofish", &make<TEncAlgo_Twofish>},
+                                          {"Gost", &make<TEncAlgo_Gost>}});
     return r;
 }
 }  // namespace
@@ -79,47 +77,22 @@ TEncAlgo_Gost::TEncAlgo_Gost(const TTomeProgressEvents* owner)
     : TEncAlgo_Base(owner, std::make_unique<crypto::TEnc_Gost>()) {}
 
 const std::vector<TEncryptAlgoEntry>& EncryptAlgoNames() {
-    std::lock_guard<std::mutex> g(registryMutex);
-    return registry();
+    return registry().Entries();
 }
 
 void RegisterEncryptAlgo(TEncryptAlgoClass algoClass, const std::string& name) {
-    std::lock_guard<std::mutex> g(registryMutex);
-    for (TEncryptAlgoEntry& e : registry())
-        if (e.Class == algoClass) {
-            e.Name = name;
-            return;
-        }
-    registry().push_back({name, algoClass});
+    registry().Register(algoClass, name);
 }
 
 TEncryptAlgoClass FindEncryptAlgo(const std::string& name) {
-    std::lock_guard<std::mutex> g(registryMutex);
-    for (const TEncryptAlgoEntry& e : registry())
-        if (SameName(e.Name, name))
-            return e.Class;
-    return nullptr;
+    return registry().Find(name);
 }
 
 void TEncryptMgr::SetAlgoName(const std::string& name) {
     TEncryptAlgoClass cls = FindEncryptAlgo(name);
     if (!cls)
         dataset::DatabaseErrorFmt("Encryption algorithm module '%s' not found", name);
-    if (algo_ && algoClass_ == reinterpret_cast<const void*>(cls))
-        return;
-    algo_ = cls(owner_);
-    algoClass_ = reinterpret_cast<const void*>(cls);
-    if (owner_) {
-        const TTomeProgressEvents* o = owner_;
-        algo_->OnEncodeProgress = [o](int p) {
-            if (o->OnEncryptProgress)
-                o->OnEncryptProgress(p);
-        };
-        algo_->OnDecodeProgress = [o](int p) {
-            if (o->OnDecryptProgress)
-                o->OnDecryptProgress(p);
-        };
-    }
+    selectAlgo(cls, &TTomeProgressEvents::OnEncryptProgress, &TTomeProgressEvents::OnDecryptProgress);
 }
 
 void TEncryptMgr::SetMode(uint8_t mode) {

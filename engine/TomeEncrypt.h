@@ -59,12 +59,8 @@ class TEncAlgo_Gost : public TEncAlgo_Base {
     explicit TEncAlgo_Gost(const TTomeProgressEvents* owner);
 };
 
-using TEncryptAlgoClass = std::unique_ptr<TEncryptAlgo> (*)(const TTomeProgressEvents* owner);
-
-struct TEncryptAlgoEntry {
-    std::string Name;
-    TEncryptAlgoClass Class;
-};
+using TEncryptAlgoClass = TAlgoRegistry<TEncryptAlgo>::AlgoClass;
+using TEncryptAlgoEntry = TAlgoRegistry<TEncryptAlgo>::Entry;
 
 // Registered encryptors in registration order: "Blowfish", "Twofish", "Gost" built in.
 const std::vector<TEncryptAlgoEntry>& EncryptAlgoNames();
