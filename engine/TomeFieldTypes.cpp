@@ -3,26 +3,14 @@
 #include "engine/TomeFormat.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/FieldType.h"
+#include "platform/dataset/FieldTypeInfo.h"
 
 namespace tome {
 
 using namespace dataset;
 
 bool IsBlobType(int type) {
-    switch (type) {
-        case ftBlob:
-        case ftMemo:
-        case ftGraphic:
-        case ftFmtMemo:
-        case ftParadoxOle:
-        case ftDBaseOle:
-        case ftTypedBinary:
-        case ftOraBlob:
-        case ftOraClob:
-            return true;
-        default:
-            return false;
-    }
+    return dataset::IsBlobType(static_cast<TFieldType>(type));
 }
 
 bool IsCreatableType(int type) {
