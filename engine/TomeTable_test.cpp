@@ -71,6 +71,11 @@ TEST_F(TomeDataTableTest, EditMovesRowInOrderAndDeleteOfLastGoesToNewLast) {
     EXPECT_EQ(t->FieldByName("name")->AsString(), "a");
     EXPECT_EQ(t->RecNo(), 3);
     EXPECT_EQ(column(*t, "name"), (std::vector<std::string>{"b", "c", "a"}));
+    // Record numbers are positions + 1; out-of-range numbers do nothing.
+    t->SetRecNo(2);
+    EXPECT_EQ(t->FieldByName("name")->AsString(), "c");
+    t->SetRecNo(7);
+    EXPECT_EQ(t->RecNo(), 2);
     t->Last();
     t->Delete();
     EXPECT_EQ(t->FieldByName("name")->AsString(), "c");
