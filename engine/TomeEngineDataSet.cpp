@@ -221,6 +221,13 @@ dataset::TBookmark TTomeEngineDataSet::InternalGetBookmark() const {
     return bookmark;
 }
 
+int TTomeEngineDataSet::CompareBookmarks(const dataset::TBookmark& a, const dataset::TBookmark& b) const {
+    if (a.size() != 4 || b.size() != 4)
+        return TTomeDBDataSet::CompareBookmarks(a, b);
+    const int32_t x = GetInt32(a.data()), y = GetInt32(b.data());
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
 void TTomeEngineDataSet::InternalGotoBookmark(const dataset::TBookmark& bookmark) {
     const int position = bookmark.size() == 4 ? positionOfSlot(GetInt32(bookmark.data())) : -1;
     if (position < 0)

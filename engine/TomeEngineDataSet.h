@@ -38,6 +38,8 @@ class TTomeEngineDataSet : public TTomeDBDataSet, public TFilterRowSource {
     int32_t CurrentSlot() const;
 
     void FileRebuilt() override;
+    // Bookmarks compare as the slot numbers they hold.
+    int CompareBookmarks(const dataset::TBookmark& a, const dataset::TBookmark& b) const override;
 
     // TFilterRowSource: the fields of the table and the values of the row under test.
     bool FindFilterField(std::string_view name, TFilterFieldInfo& info) const override;

@@ -170,6 +170,7 @@ TEST_F(TomeDataTableTest, BookmarksAreSlotsOfTheShownRows) {
     TBookmark b = t->GetBookmark();
     ASSERT_EQ(b.size(), 4u);
     EXPECT_EQ(b, (TBookmark{1, 0, 0, 0}));
+    EXPECT_LT(t->CompareBookmarks(b, TBookmark{0, 1, 0, 0}), 0);  // slot 1 before slot 256
     t->First();
     t->GotoBookmark(b);
     EXPECT_EQ(t->FieldByName("name")->AsString(), "b");
