@@ -200,6 +200,18 @@ TEST_F(EditorTest, SearchOptions) {
     ASSERT_TRUE(editor.searchText(QStringLiteral("selection"), {}));
     editor.insertText(QStringLiteral("X"));
     EXPECT_EQ(editor.plainText(), QStringLiteral("Select X select"));
+
+    // Replacing every hit by a text that contains it goes on after each insertion and ends.
+    editor.loadModel(RVDocModel{}, editor.rvStyle());
+    editor.insertText(QStringLiteral("a b a"));
+    caretAt(0);
+    int count = 0;
+    while (count < 10 && editor.searchText(QStringLiteral("a"), {true, true, false})) {
+        editor.insertText(QStringLiteral("aa"));
+        ++count;
+    }
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(editor.plainText(), QStringLiteral("aa b aa"));
 }
 
 TEST_F(EditorTest, CheckpointsInDocumentOrder) {
