@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFile>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -14,11 +15,13 @@
 
 #include "app/AppPrompts.h"
 #include "app/Clock.h"
+#include "app/MainMenu.h"
 #include "app/Settings.h"
 #include "app/StatusPanels.h"
 #include "app/Tdm.h"
 #include "app/TfrmMain.h"
 #include "engine/TomePasswordPrompt.h"
+#include "maintenance/Maintenance.h"
 #include "notebook/ColumnGroup.h"
 #include "notebook/Notebook.h"
 #include "notebook/NotebookSchema.h"

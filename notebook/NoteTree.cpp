@@ -1,5 +1,7 @@
 #include "notebook/NoteTree.h"
 
+#include <QAbstractItemDelegate>
+
 #include "app/Settings.h"
 #include "app/StatusPanels.h"
 #include "app/Tdm.h"
@@ -44,6 +46,26 @@ void TNoteTree::NodeSelected() {
     documents_.ShowColumnDocument();
 }
 
+void TNoteTree::finishTitleEdit() {
+    // A title still being edited in place is written first, so that the command works
+    // on the record as the user left it (the editor would otherwise write into whatever
+    // record is current when it closes).
+    QAbstractItemDelegate* delegate = w_.tree->itemDelegate();
+    for (QWidget* editor :
+         w_.tree->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor);
+    }
+}
+
+std::optional<int64_t> TNoteTree::currentKey() const {
+    // The selected node is the table's current record.
+    const tome::TTomeTable& table = w_.dm->ttTree;
+    if (!table.Active() || table.IsEmpty() || !w_.tree->selectedKey())
+        return std::nullopt;
+    return table.FieldByName(s::kNodeId)->AsInteger();
+}
+
 void TNoteTree::ExpandAll() {
     w_.tree->expandAll();
 }
@@ -53,6 +75,7 @@ void TNoteTree::CollapseAll() {
 }
 
 void TNoteTree::MoveToTop() {
+    finishTitleEdit();
     tome::TTomeTable& table = w_.dm->ttTree;
     if (!table.Active() || table.IsEmpty())
         return;
@@ -62,6 +85,7 @@ void TNoteTree::MoveToTop() {
 }
 
 void TNoteTree::MoveUp() {
+    finishTitleEdit();
     dbtree::TDBTreeView& tree = *w_.tree;
     const std::optional<int64_t> key = tree.selectedKey();
     if (!key)
@@ -73,6 +97,7 @@ void TNoteTree::MoveUp() {
 }
 
 void TNoteTree::InsertSibling() {
+    finishTitleEdit();
     tome::TTomeTable& table = w_.dm->ttTree;
     if (!table.Active())
         return;
@@ -83,22 +108,26 @@ void TNoteTree::InsertSibling() {
         table.Post();
         return;
     }
+    const std::optional<int64_t> current = currentKey();
     documents_.SaveIfModified();
-    w_.tree->insertSibling();
+    w_.tree->insertNode(current ? w_.tree->parentKeyOf(*current).value_or(0) : 0);
     w_.tree->editCurrentNode();
     NodeSelected();
 }
 
 void TNoteTree::InsertChild() {
-    if (!w_.tree->selectedKey())
+    finishTitleEdit();
+    const std::optional<int64_t> parent = currentKey();
+    if (!parent)
         return;
     documents_.SaveIfModified();
-    w_.tree->insertChild();
+    w_.tree->insertNode(*parent);
     w_.tree->editCurrentNode();
     NodeSelected();
 }
 
 void TNoteTree::DeleteNode() {
+    finishTitleEdit();
     dbtree::TDBTreeView& tree = *w_.tree;
     const std::optional<int64_t> key = tree.selectedKey();
     if (!key)

@@ -2,6 +2,9 @@
 // happens when a node is selected.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "notebook/NotebookWidgets.h"
 
 class TColumns;
@@ -26,6 +29,9 @@ class TNoteTree {
     void EditNode();
 
   private:
+    // Key of the selected node (the table's current record); none without one.
+    std::optional<int64_t> currentKey() const;
+    void finishTitleEdit();
     // After the current node went away: show whatever node is current now.
     void afterDelete();
 
