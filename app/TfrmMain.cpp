@@ -240,8 +240,14 @@ void TfrmMain::showEvent(QShowEvent* event) {
     if (shown_)
         return;
     shown_ = true;
+    // Once laid out on screen the splitter takes the panel width set so far.
     QMetaObject::invokeMethod(
-        this, [this] { ChooseDatabase(true); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            setLeftPanelWidth(panelWidth_);
+            ChooseDatabase(true);
+        },
+        Qt::QueuedConnection);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,7 @@
 // The program entry: the application with its error box, the data module, the main
 // window, and the message loop until the main window closes.
+#include <QScreen>
+
 #include "app/AppPrompts.h"
 #include "app/ScrivoraApplication.h"
 #include "app/Tdm.h"
@@ -12,6 +14,9 @@ int main(int argc, char** argv) {
     TAppPrompts::InstallPasswordPrompt();
     Tdm dm;
     TfrmMain frmMain(dm);
-    frmMain.show();
+    // Maximised; without a window manager to do that, the screen's size.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        frmMain.resize(screen->availableSize());
+    frmMain.showMaximized();
     return app.exec();
 }

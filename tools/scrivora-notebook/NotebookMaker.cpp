@@ -72,7 +72,8 @@ std::vector<IniRow> iniRows(const NotebookOptions& o) {
         {7, "系统", QStringLiteral("程序版本"), QStringLiteral("Scrivora 0.1")},
         {8, "系统", QStringLiteral("导出目录"), exportFolder},
         {10, "会话", QStringLiteral("左侧面板宽度"), QStringLiteral("220")},
-        {11, "会话", QStringLiteral("上次的节点和栏目"), QString()},
+        // A sample notebook opens on its welcome page.
+        {11, "会话", QStringLiteral("上次的节点和栏目"), o.sample ? QStringLiteral("1,other*") : QString()},
         {18, "网络", QStringLiteral("论坛地址"), QStringLiteral("https://scrivora.example/forum")},
         {19, "网络", QStringLiteral("最新消息地址"), QStringLiteral("https://scrivora.example/news")},
         {46, "SQL", QStringLiteral("Oracle 用户"), QString()},
