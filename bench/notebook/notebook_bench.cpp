@@ -1,0 +1,155 @@
+// A notebook of 10,000 nodes whose documents in three columns are 100 KiB each:
+// opening it until the first document is shown, and switching between nodes (saving
+// a modified document, the markers of every column, showing the next document).
+// Runs on Qt's offscreen platform; the notebook (blobs compressed, as 3 GB of documents
+// exceed the file format's limit otherwise) is made once in a temporary folder.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "app/AppPrompts.h"
+#include "app/Tdm.h"
+#include "app/TfrmMain.h"
+#include "engine/TomeTable.h"
+#include "notebook/Notebook.h"
+#include "notebook/StoredDocument.h"
+#include "platform/dbtree/DBTreeView.h"
+#include "platform/richedit/RVStream.h"
+#include "platform/richedit/RichViewEdit.h"
+#include "platform/ui/ProgramFolder.h"
+#include "platform/ui/ScriptedPrompts.h"
+#include "platform/ui/Text936.h"
+#include "tools/scrivora-notebook/NotebookMaker.h"
+
+namespace {
+
+constexpr int kTopNodes = 100;
+constexpr int kChildren = 99;  // 100 + 100 * 99 = 10,000 nodes
+constexpr int kDocumentBytes = 100 * 1024;
+const char* const kColumns[] = {"javascript", "sqlserver", "oracle"};
+
+// A stored document of at least kDocumentBytes: paragraphs of text, headings between.
+std::string largeDocument(int seed) {
+    TRVStyle sheet;
+    RVDocModel doc;
+    QByteArray native;
+    for (int i = 0; native.size() < kDocumentBytes; ++i) {
+        RVParagraph p;
+        p.items.push_back(RVItem::makeText(
+            QStringLiteral("%1 第%2段：SELECT name, total FROM orders WHERE id = %3 ORDER BY total;")
+                .arg(seed)
+                .arg(i)
+                .arg(i * 7),
+            i % 25 == 0 ? 1 : 0));
+        if (i % 25 == 0)
+            p.checkpoint = RVCheckpoint{QStringLiteral("标题 %1").arg(i), QStringLiteral("1")};
+        doc.addParagraph(p);
+        if (i % 50 == 49)
+            native = RVStream::write(sheet, doc);
+    }
+    return notebook::StoredDocument::encode(native).toStdString();
+}
+
+class LargeNotebook {
+  public:
+    LargeNotebook() {
+        folder_ = dir_.path() + QLatin1Char('/');
+        ui::ProgramFolder::setPath(folder_);
+        notebook_maker::WritePlaceholder(folder_ + "data.lic");
+        notebook_maker::NotebookOptions options;
+        // 10,000 x 3 x 100 KiB does not fit the file format's 2 GiB uncompressed.
+        options.compress = true;
+        options.exportFolder = folder_ + "export";
+        notebook_maker::MakeNotebook(folder_ + "large.mdb", options);
+        fill();
+        QFile ini(folder_ + QStringLiteral("默认数据库.ini"));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("large.mdb\r\n");
+    }
+    const QString& folder() const { return folder_; }
+
+  private:
+    void fill() {
+        const std::string docs[] = {largeDocument(1), largeDocument(2), largeDocument(3)};
+        tome::TTomeTable t;
+        t.SetDatabaseName(Tdm::LocalPath(folder_ + "large.mdb"));
+        t.SetTableName("g_tree_prg");
+        t.Open();
+        auto add = [&](int parent, const QString& title) {
+            t.Append();
+            t.FieldByName("pr_parent")->SetAsInteger(parent);
+            t.FieldByName("pr_name")->SetAsString(ui::Text936::encode(title));
+            for (int c = 0; c < 3; ++c)
+                t.FieldByName(kColumns[c])->SetAsString(docs[c]);
+            t.Post();
+            return t.FieldByName("pr_id")->AsInteger();
+        };
+        for (int i = 0; i < kTopNodes; ++i) {
+            const int top = add(0, QStringLiteral("主题 %1").arg(i, 3, 10, QLatin1Char('0')));
+            for (int j = 0; j < kChildren; ++j)
+                add(top, QStringLiteral("笔记 %1-%2").arg(i).arg(j, 2, 10, QLatin1Char('0')));
+        }
+    }
+
+    QTemporaryDir dir_;
+    QString folder_;
+};
+
+LargeNotebook& notebookFile() {
+    static LargeNotebook n;
+    return n;
+}
+
+struct Session {
+    Session() : window(dm) { window.ChooseDatabase(true); }
+    Tdm dm;
+    TfrmMain window;
+};
+
+void BM_OpenUntilFirstDocumentShown(benchmark::State& state) {
+    notebookFile();
+    for (auto _ : state) {
+        auto session = std::make_unique<Session>();
+        benchmark::DoNotOptimize(session->window.RichViewEdit1->plainTextLength());
+        state.PauseTiming();
+        session.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenUntilFirstDocumentShown)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SwitchNodeAfterAnEdit(benchmark::State& state) {
+    notebookFile();
+    Session session;
+    dbtree::TDBTreeView& tree = *session.window.tree;
+    const std::vector<int64_t> top = tree.childKeys(0);
+    const std::vector<int64_t> nodes = tree.childKeys(top.at(top.size() / 2));
+    size_t next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        session.window.RichViewEdit1->insertText(QStringLiteral("x"));
+        state.ResumeTiming();
+        tree.setCurrentIndex(tree.indexOfKey(nodes[next++ % nodes.size()]));
+    }
+    if (session.window.notebook().documents.modifiedFlag())
+        state.SkipWithError("the edit was not saved");
+}
+BENCHMARK(BM_SwitchNodeAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::ScriptedPrompts prompts;  // any question aborts: none is expected
+    ui::ScopedPrompts scoped(prompts);
+    TAppPrompts::InstallPasswordPrompt();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
