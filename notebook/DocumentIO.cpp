@@ -54,7 +54,9 @@ bool TDocumentIO::LoadDocument(TRichViewEdit& editor, dataset::TDataSet& table, 
             editor.clearDocument();
         accepted = false;
     }
-    editor.format();
+    // The editor lays the document out as it is shown (and where a position inside it is
+    // asked for); a full layout up front would only delay the display of long documents.
+    editor.viewport()->update();
     return accepted;
 }
 
