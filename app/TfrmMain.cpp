@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -99,6 +100,9 @@ QWidget* TfrmMain::buildLeftPanel() {
     pnl10 = new QWidget;
     tree = new dbtree::TDBTreeView(pnl10);
     tree->setObjectName("tree");
+    tree->setNodeIcons(style()->standardIcon(QStyle::SP_DirClosedIcon),
+                       style()->standardIcon(QStyle::SP_DirOpenIcon),
+                       style()->standardIcon(QStyle::SP_FileIcon));
     lstPoint = new QListWidget(pnl10);
     lstPoint->setObjectName("lstPoint");
     lstPoint->setFixedHeight(160);
