@@ -1,6 +1,7 @@
 #include "engine/TomeCheck.h"
 
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "engine/TomeBytes.h"
@@ -139,6 +140,22 @@ class TChecker {
             checkChain(d, static_cast<int>(i), live, name);
     }
 
+    // The next entry of slot SlotCount of a chain when that slot's own entry is in the
+    // file (in the last chunk, or in a chunk linked after it).
+    std::optional<int32_t> pendingNext(const TTomeTableDescriptor& d, const std::vector<int32_t>& chunks) {
+        int64_t chunk = chunks.back();
+        if (d.SlotCount % kChunkEntries == 0)
+            chunk = readInt(chunk);
+        const int64_t at = chunk + 4 + int64_t(d.SlotCount % kChunkEntries) * kIndexTabItemSize;
+        if (!inside(chunk, 4) || !inside(at, kIndexTabItemSize))
+            return std::nullopt;
+        uint8_t e[kIndexTabItemSize];
+        file_.Stream().Read(at, e, sizeof e);
+        if (GetInt32(e) != d.SlotCount)
+            return std::nullopt;
+        return GetInt32(e + 4);
+    }
+
     void checkChain(const TTomeTableDescriptor& d, int index, const std::vector<bool>& live,
                     const std::string& table) {
         const TTomeIndexEntry& x = d.Indexes[index];
@@ -155,10 +172,19 @@ class TChecker {
                 problem(name + ": entry " + std::to_string(s) + " names slot " + std::to_string(GetInt32(e)));
             next[s] = GetInt32(e + 4);
         }
+        const std::optional<int32_t> pending = pendingNext(d, chunks);
+        bool passedPending = false;
         std::vector<bool> seen(d.SlotCount, false);
         std::vector<int32_t> order;
         int32_t s = x.ChainHead;
         while (s != -1) {
+            // An append cut short leaves its slot, the one at the slot count, linked with
+            // its own entry in place; the chain goes on from that entry.
+            if (s == d.SlotCount && pending && !passedPending) {
+                passedPending = true;
+                s = *pending;
+                continue;
+            }
             if (s < 0 || s >= d.SlotCount) {
                 problem(name + ": chain leads to slot " + std::to_string(s) + ", beyond the slot count");
                 break;

@@ -2,7 +2,8 @@
 // file itself. The blocks and descriptors lie inside the file, record tab and index chunk
 // chains end and stay inside it, every live row's record area and blobs lie inside it,
 // every index chain covers every live slot exactly once without loops and keeps them in
-// key order, and the comments decrypt under the given password.
+// key order (passing over at most the slot an interrupted append left linked beyond the
+// slot count), and the comments decrypt under the given password.
 #pragma once
 
 #include <optional>

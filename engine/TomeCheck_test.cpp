@@ -86,6 +86,16 @@ TEST_F(TomeCheckTest, DamageIsReportedPerProblem) {
         {"chain loop",
          [](const std::string& p, const Layout& l) { patchFile(p, l.chain1 + 4 + 5 * 8 + 4, le32(5)); },
          "chain loops at slot 5"},
+        {"link to the slot count without its entry",
+         [](const std::string& p, const Layout& l) { patchFile(p, l.chain1 + 4 + 28 * 8 + 4, le32(30)); },
+         "chain leads to slot 30, beyond the slot count"},
+        {"link past the slot of an interrupted append",
+         [](const std::string& p, const Layout& l) {
+             patchFile(p, l.chain1 + 4 + 30 * 8, le32(30));
+             patchFile(p, l.chain1 + 4 + 30 * 8 + 4, le32(31));
+             patchFile(p, l.chain1 + 4 + 28 * 8 + 4, le32(30));
+         },
+         "chain leads to slot 31, beyond the slot count"},
         {"key order",
          [](const std::string& p, const Layout& l) {
              // Swap the links so that slot 0's successor changes: the chain no longer sorts.

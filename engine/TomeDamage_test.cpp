@@ -4,6 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <numeric>
+
+#include "engine/TomeCheck.h"
 #include "engine/TomeFaultStream.h"
 #include "engine/TomeFieldCodec.h"
 #include "engine/TomeTestFixture.h"
@@ -60,7 +64,164 @@ void expectSound(const std::string& p, int minRows) {
         EXPECT_EQ(fresh.OrderList(i).size(), fresh.OrderList(-1).size()) << "index " << i;
 }
 
+// The slots of the natural order and of every index order, as a reader loads them.
+using TOrders = std::vector<std::vector<int32_t>>;
+TOrders ordersIn(const std::string& p) {
+    TTomeFileIO f;
+    f.OpenFile(p, mtDisk, true, false);
+    TTomeTableIO t(f, "t");
+    t.OpenTable();
+    TOrders orders;
+    for (int i = -1; i < static_cast<int>(t.IndexDefs().size()); ++i) {
+        orders.emplace_back();
+        for (const TOrderItem& item : t.OrderList(i))
+            orders.back().push_back(item.Slot);
+    }
+    return orders;
+}
+
+// The file passes the check, and each chain of the id, name and descending name indexes
+// holds every one of `slots` slots once, in the order of the keys read from the rows.
+void expectWholeChains(const std::string& p, int32_t slots, const std::string& where) {
+    EXPECT_EQ(CheckDatabaseFile(p, std::nullopt), std::vector<std::string>{}) << where;
+    TTomeFileIO f;
+    f.OpenFile(p, mtDisk, true, false);
+    TTomeTableIO t(f, "t");
+    t.OpenTable();
+    ASSERT_EQ(t.Descriptor().SlotCount, slots) << where;
+    std::vector<int32_t> ids(slots);
+    std::vector<std::string> names(slots);
+    for (int32_t s = 0; s < slots; ++s) {
+        ids[s] = GetInt32(t.ReadFieldOfSlot(s, 0).data());
+        names[s] = SlotText(t.ReadFieldOfSlot(s, 1));
+    }
+    std::vector<int32_t> byId(slots);
+    std::iota(byId.begin(), byId.end(), 0);
+    std::vector<int32_t> byName = byId;
+    std::sort(byId.begin(), byId.end(), [&](int32_t a, int32_t b) { return ids[a] < ids[b]; });
+    std::sort(byName.begin(), byName.end(), [&](int32_t a, int32_t b) { return names[a] < names[b]; });
+    const std::vector<int32_t> byNameDown(byName.rbegin(), byName.rend());
+    const TOrders want = {byId, byName, byNameDown};
+    for (int i = 0; i < 3; ++i) {
+        std::vector<int32_t> got;
+        for (const TOrderItem& item : t.OrderList(i))
+            got.push_back(item.Slot);
+        EXPECT_EQ(got, want[i]) << where << ", index " << t.IndexDefs()[i].Name;
+    }
+}
+
 }  // namespace
+
+// An append stopped after each of its writes in turn: a reader sees either the old rows
+// or the old rows and the new one, alike in every order; the file passes the check; and
+// following appends, by writers that loaded the table before or after the stop or by the
+// one whose append failed, leave every chain covering every slot once in key order.
+TEST_F(TomeTest, AppendStoppedAfterAnyWriteIsAllOrNothingInEveryOrder) {
+    struct Case {
+        const char* what;
+        int rowsBefore;
+        std::string name;
+    } cases[] = {
+        {"first row", 0, "m"},
+        {"inside every order", 5, "n0003"},
+        {"head of the name order", 5, "a"},
+        {"head of the descending order", 5, "z"},
+        {"first slot of new chunks", 1024, "n0003"},
+    };
+    auto rowNamed = [](const std::string& name) {
+        return TTomeRowValues{{true, SlotOfInt32(0)}, {true, name}, {true, std::string(80, 'v')}};
+    };
+    for (const Case& c : cases) {
+        const std::string base = path("base.tdb");
+        std::filesystem::remove(base);
+        createDb("base.tdb");
+        {
+            TTomeFileIO f;
+            f.OpenFile(base, mtDisk, false, false);
+            ASSERT_TRUE(f.CreateTable(
+                "t", {{"id", ftAutoInc, 0, 0}, {"name", ftString, 10, 0}, {"b", ftBlob, 0, 0}}));
+            ASSERT_TRUE(f.CreateIndex("t", "name", {"name"}, 0));
+            ASSERT_TRUE(f.CreateIndex("t", "down", {"name"}, tiDescending));
+            TTomeTableIO t(f, "t");
+            t.OpenTable();
+            char name[16];
+            for (int i = 0; i < c.rowsBefore; ++i) {
+                std::snprintf(name, sizeof name, "n%04d", 2 * i);
+                TTomeRowValues r = rowNamed(name);
+                t.AppendRow(r);
+            }
+        }
+        const TOrders before = ordersIn(base);
+        int oldSeen = 0, newSeen = 0;
+        for (TFaultKind kind : {TFaultKind::FailWrite, TFaultKind::ShortWrite}) {
+            for (int at = 1;; ++at) {
+                const std::string where = std::string(c.what) +
+                                          (kind == TFaultKind::FailWrite ? ", failed" : ", torn") +
+                                          " write " + std::to_string(at);
+                const std::string p = path("cut.tdb"), q = path("cut2.tdb");
+                std::filesystem::copy_file(base, p, std::filesystem::copy_options::overwrite_existing);
+                TTomeFileIO early;  // a writer that loaded the table before the stop
+                early.OpenFile(p, mtDisk, false, false);
+                TTomeTableIO earlier(early, "t");
+                earlier.OpenTable();
+                auto plan = std::make_shared<TFaultPlan>(TFaultPlan{kind, at});
+                InstallFaultPlan(plan, std::make_shared<int>(0));
+                TTomeFileIO g;
+                g.OpenFile(p, mtDisk, false, false);
+                SetStreamWrapper({});
+                TTomeTableIO u(g, "t");
+                u.OpenTable();
+                TTomeRowValues r = rowNamed(c.name);
+                const std::string error = errorOf([&] { u.AppendRow(r); });
+                plan->Kind = TFaultKind::None;
+                std::filesystem::copy_file(p, q, std::filesystem::copy_options::overwrite_existing);
+
+                // A reader sees all old rows in every order, or all of them and the new one,
+                // which is visible only once the append is complete.
+                const TOrders seen = ordersIn(p);
+                ASSERT_EQ(seen.size(), before.size()) << where;
+                const bool visible = seen[0].size() > before[0].size();
+                for (size_t k = 0; k < seen.size(); ++k) {
+                    std::vector<int32_t> rest = seen[k];
+                    if (visible)
+                        rest.erase(std::remove(rest.begin(), rest.end(), c.rowsBefore), rest.end());
+                    EXPECT_EQ(rest, before[k]) << where << ", order " << k;
+                    EXPECT_EQ(seen[k].size(), before[k].size() + (visible ? 1 : 0))
+                        << where << ", order " << k;
+                }
+                EXPECT_EQ(visible, error.empty()) << where;
+                (visible ? newSeen : oldSeen)++;
+                // The check accepts what the stop left.
+                EXPECT_EQ(CheckDatabaseFile(p, std::nullopt), std::vector<std::string>{}) << where;
+                // A following append by a writer that loaded the table before, by the one
+                // whose append failed, and by a new one.
+                const int32_t slots = c.rowsBefore + (visible ? 1 : 0) + 1;
+                TTomeRowValues more = rowNamed("n0001");
+                EXPECT_EQ(earlier.AppendRow(more), slots - 1) << where;
+                expectWholeChains(p, slots, where + ", earlier writer");
+                TTomeRowValues last = rowNamed("b");
+                EXPECT_EQ(u.AppendRow(last), slots) << where;
+                g.CloseFile();
+                early.CloseFile();
+                expectWholeChains(p, slots + 1, where + ", failed writer");
+                {
+                    TTomeFileIO w;
+                    w.OpenFile(q, mtDisk, false, false);
+                    TTomeTableIO t(w, "t");
+                    t.OpenTable();
+                    more = rowNamed("n0001");
+                    EXPECT_EQ(t.AppendRow(more), slots - 1) << where;
+                }
+                expectWholeChains(q, slots, where + ", new writer");
+                if (error.empty())
+                    break;  // the append needed fewer writes than `at`
+                EXPECT_EQ(error, "Stream write error") << where;
+            }
+        }
+        EXPECT_GT(oldSeen, 0) << c.what;
+        EXPECT_GT(newSeen, 0) << c.what;
+    }
+}
 
 TEST_F(TomeTest, InterruptedAppendsLeaveNoBrokenRow) {
     const std::string base = createDb("base.tdb");

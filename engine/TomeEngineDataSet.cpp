@@ -80,9 +80,9 @@ void TTomeEngineDataSet::buildDefinitions() {
     }
 }
 
-// An append or edit cut short by the end of a process can leave a live row outside an
-// index chain: it is in the natural order but missing from that index's order. A writer
-// links such rows in again when it opens the table.
+// An edit cut short by the end of a process can leave a live row outside an index
+// chain: it is in the natural order but missing from that index's order. A writer links
+// such rows in again when it opens the table.
 void TTomeEngineDataSet::relinkCutShortRows() {
     const TOrderList& natural = storage_->OrderList(-1);
     bool complete = true;

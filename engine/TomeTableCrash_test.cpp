@@ -107,8 +107,9 @@ TEST_F(TomeTableCrashTest, KilledWriterLeavesASoundFileWithEveryReportedRow) {
         }
         close(fds[0]);
 
-        // A kill inside an append can leave the newest row outside the index chains; the
-        // next writer to open the table links it in.
+        // A kill inside an edit can leave the edited row outside an index chain; the next
+        // writer to open the table links it in. A kill inside an append leaves nothing to
+        // report.
         for (const std::string& problem : CheckDatabaseFile(p, std::nullopt)) {
             EXPECT_NE(problem.find("is not in the chain"), std::string::npos)
                 << "round " << round << ": " << problem;

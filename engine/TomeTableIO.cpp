@@ -81,19 +81,30 @@ void TTomeTableIO::load() {
     for (size_t i = 0; i < indexes_.size(); ++i) {
         if (desc_.Indexes[i].ChainStart == 0 || slots == 0)
             continue;
-        readChain(static_cast<int>(i), next);
+        const std::optional<int32_t> pending = readChain(static_cast<int>(i), next);
         // Follow the chain from its head; a damaged chain ends at a slot out of range
-        // or at a slot met before, never in an endless loop.
+        // or at a slot met before, never in an endless loop. The slot of an append cut
+        // short (slot SlotCount) is passed over once by its own next entry.
         seen.assign(slots, false);
+        bool passedPending = false;
         int32_t s = desc_.Indexes[i].ChainHead;
-        for (int32_t steps = 0; steps < slots && s >= 0 && s < slots && !seen[s]; ++steps) {
+        for (int32_t steps = 0; steps < slots;) {
+            if (s == slots && pending && !passedPending) {
+                passedPending = true;
+                s = *pending;
+                continue;
+            }
+            if (s < 0 || s >= slots || seen[s])
+                break;
             seen[s] = true;
+            ++steps;
             if (!recordTab_[s].Deleted)
                 orders_[i + 1].push_back({recordTab_[s].DataOffset, s});
             s = next[s];
         }
     }
     loaded_ = true;
+    reloadNeeded_ = false;
     ++generation_;
 }
 
@@ -136,7 +147,9 @@ void TTomeTableIO::readRecordTab() {
     }
 }
 
-void TTomeTableIO::readChain(int index, std::vector<int32_t>& next) {
+// Reads the next entries of the slots of a chain; returns the next entry of slot
+// SlotCount when an append cut short left that slot's own entry in place.
+std::optional<int32_t> TTomeTableIO::readChain(int index, std::vector<int32_t>& next) {
     const int32_t slots = desc_.SlotCount;
     next.assign(slots, -1);
     std::vector<uint8_t> chunk(kIndexTabChunkSize);
@@ -152,6 +165,37 @@ void TTomeTableIO::readChain(int index, std::vector<int32_t>& next) {
         done += n;
         offset = GetInt32(chunk.data());
     }
+    return readPendingNext(index);
+}
+
+// Position of the chain entry of slot SlotCount, which an append cut short may have
+// linked already; -1 when there is no such entry in the file.
+int64_t TTomeTableIO::pendingEntryPos(int index) {
+    const int32_t slots = desc_.SlotCount;
+    const std::vector<int32_t>& chunks = chainChunks_.at(index);
+    if (slots == 0 || chunks.empty())
+        return -1;
+    int64_t chunk = chunks.back();
+    if (slots % kChunkEntries == 0) {  // the first entry of a chunk linked after the last one
+        uint8_t b[4];
+        file_.Stream().Read(chunk, b, sizeof b);
+        chunk = GetInt32(b);
+        if (chunk < kHeaderSize)
+            return -1;
+    }
+    const int64_t pos = chunk + 4 + int64_t(slots % kChunkEntries) * kIndexTabItemSize;
+    return pos + kIndexTabItemSize <= file_.Stream().Size() ? pos : -1;
+}
+
+std::optional<int32_t> TTomeTableIO::readPendingNext(int index) {
+    const int64_t pos = pendingEntryPos(index);
+    if (pos < 0)
+        return std::nullopt;
+    uint8_t e[kIndexTabItemSize];
+    file_.Stream().Read(pos, e, sizeof e);
+    if (GetInt32(e) != desc_.SlotCount)
+        return std::nullopt;
+    return GetInt32(e + 4);
 }
 
 int TTomeTableIO::FieldNumber(const std::string& name) const {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,8 +114,11 @@ class TTomeTableIO {
     void unload();
     void buildDefinitions();
     void readRecordTab();
-    void readChain(int index, std::vector<int32_t>& next);
+    std::optional<int32_t> readChain(int index, std::vector<int32_t>& next);
     void syncWithFile();  // under the lock: reload when another process changed the table
+    int64_t pendingEntryPos(int index);
+    std::optional<int32_t> readPendingNext(int index);
+    void dropInterruptedAppend();
     void requireSlot(int32_t slot) const;
     int32_t recordTabEntryPos(int32_t slot) const;
     int32_t chainEntryPos(int index, int32_t slot) const;
@@ -124,7 +128,7 @@ class TTomeTableIO {
     void commitLink(int index, int32_t slot, int position);
     void linkAt(int index, int32_t slot, int position);
     void unlinkAt(int index, int32_t slot, int position);
-    void writeSlotCounters();
+    void writeSlotCounters(int32_t recordTabStart, int32_t slotCount);
     std::string encodeBlob(const std::string& plain, bool raw);
     void writeBlob(const std::string& plain, std::string stored, bool raw, int32_t offset, int32_t areaSize,
                    uint8_t* descriptor);
@@ -133,6 +137,7 @@ class TTomeTableIO {
     std::string tableName_;
     int openCount_ = 0;
     bool loaded_ = false;
+    bool reloadNeeded_ = false;  // a write failed part way: the copies may not match the file
     uint64_t generation_ = 0;
 
     int32_t descOffset_ = 0;

@@ -235,6 +235,14 @@ TEST_F(TomeTableTest, UpdateRelinksAndCanMakeANewChainHead) {
     EXPECT_EQ(slots(t.OrderList(0)), (std::vector<int32_t>{0, 2, 1}));
     EXPECT_EQ(SlotInteger(ftInteger, t.ReadFieldOfSlot(2, 1)), 1);  // unsupplied field kept
     expectReloadAgrees(t);
+    // Slot 0 moved to the end and back to the head becomes the chain head again.
+    for (const char* name : {"z", "a"}) {
+        TTomeRowValues row{{true, name}, {false, ""}};
+        t.UpdateRow(0, row);
+        expectReloadAgrees(t);
+    }
+    EXPECT_EQ(t.Descriptor().Indexes[0].ChainHead, 0);
+    EXPECT_EQ(slots(t.OrderList(0)), (std::vector<int32_t>{0, 2, 1}));
 }
 
 TEST_F(TomeTableTest, AutoIncRules) {

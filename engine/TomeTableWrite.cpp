@@ -2,6 +2,7 @@
 // index chains.
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "engine/TomeBytes.h"
 #include "engine/TomeEncrypt.h"
@@ -21,6 +22,22 @@ constexpr int kVerifyAttempts = 5;
 int32_t areaSizeFor(size_t length) {
     return static_cast<int32_t>(length / kBlobAreaStep * kBlobAreaStep + kBlobAreaStep);
 }
+
+// Marks the copies of the table for a reload when a write fails part way.
+class TReloadOnFailure {
+  public:
+    explicit TReloadOnFailure(bool& flag) : flag_(flag), exceptions_(std::uncaught_exceptions()) {}
+    ~TReloadOnFailure() {
+        if (std::uncaught_exceptions() > exceptions_)
+            flag_ = true;
+    }
+    TReloadOnFailure(const TReloadOnFailure&) = delete;
+    TReloadOnFailure& operator=(const TReloadOnFailure&) = delete;
+
+  private:
+    bool& flag_;
+    int exceptions_;
+};
 
 bool sameTracking(const TTomeTableDescriptor& a, const TTomeTableDescriptor& b) {
     if (a.RecordTabStart != b.RecordTabStart || a.SlotCount != b.SlotCount ||
@@ -43,14 +60,49 @@ void TTomeTableIO::syncWithFile() {
     if (table < 0)
         dataset::DatabaseErrorFmt("Table '%s' not found", tableName_);
     TTomeTableDescriptor fresh;
-    if (file_.Directory().Offsets[table] == descOffset_) {
+    bool same = false;
+    if (!reloadNeeded_ && file_.Directory().Offsets[table] == descOffset_) {
         fresh = file_.ReadDescriptor(descOffset_);
-        if (sameTracking(fresh, desc_)) {
-            desc_ = std::move(fresh);
-            return;
-        }
+        same = sameTracking(fresh, desc_);
     }
-    load();  // another process changed the table
+    if (same)
+        desc_ = std::move(fresh);
+    else
+        load();  // another process changed the table, or a write of this one failed
+    dropInterruptedAppend();
+}
+
+// An append cut short after linking its slot (slot SlotCount) into some chains leaves
+// those chains passing through a slot that is not visible; readers pass over it. Before
+// a writer changes the table it takes that slot out of every chain again (the link to it
+// takes its next entry) and clears its entry, so that the next append links it afresh.
+void TTomeTableIO::dropInterruptedAppend() {
+    const int32_t pending = desc_.SlotCount;
+    for (size_t i = 0; i < indexes_.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const int64_t pos = pendingEntryPos(index);
+        const std::optional<int32_t> next = readPendingNext(index);
+        if (!next)
+            continue;
+        if (desc_.Indexes[i].ChainHead == pending) {
+            desc_.Indexes[i].ChainHead = *next;
+            file_.WriteDescriptor(descOffset_, desc_);
+        } else {
+            // Find the link in the file: it may have been written by another process.
+            std::vector<bool> seen(pending, false);
+            for (int32_t s = desc_.Indexes[i].ChainHead; s >= 0 && s < pending && !seen[s];) {
+                seen[s] = true;
+                const int32_t after = readChainNext(index, s);
+                if (after == pending) {
+                    writeChainEntry(index, s, *next);
+                    break;
+                }
+                s = after;
+            }
+        }
+        const uint8_t zero[kIndexTabItemSize] = {};
+        file_.Stream().Write(pos, zero, sizeof zero);
+    }
 }
 
 int32_t TTomeTableIO::recordTabEntryPos(int32_t slot) const {
@@ -77,30 +129,34 @@ int32_t TTomeTableIO::readChainNext(int index, int32_t slot) {
 // Linking a slot into the chain of `index` after the row at position - 1 of the index's
 // order list (or at the head) takes two steps: the slot's own entry, which nothing
 // references yet, then the predecessor's entry or ChainHead, which makes it reachable.
+// The order list is left to the caller.
 void TTomeTableIO::prepareLink(int index, int32_t slot, int position) {
     const TOrderList& list = orders_[index + 1];
     int32_t next;
     if (position > 0)
         next = readChainNext(index, list[position - 1].Slot);
+    else if (desc_.SlotCount == 0 || desc_.Indexes[index].ChainHead == slot)
+        next = -1;  // an empty chain: the first row, ChainHead is 0 already
     else
-        next = slot == 0 ? -1 : desc_.Indexes[index].ChainHead;
+        next = desc_.Indexes[index].ChainHead;
     writeChainEntry(index, slot, next);
 }
 
 void TTomeTableIO::commitLink(int index, int32_t slot, int position) {
-    TOrderList& list = orders_[index + 1];
+    const TOrderList& list = orders_[index + 1];
     if (position > 0) {
         writeChainEntry(index, list[position - 1].Slot, slot);
-    } else if (slot != 0) {
+    } else if (desc_.Indexes[index].ChainHead != slot) {
         desc_.Indexes[index].ChainHead = slot;
         file_.WriteDescriptor(descOffset_, desc_);
-    }  // the first row: ChainHead is 0 already
-    list.insert(list.begin() + position, {recordTab_[slot].DataOffset, slot});
+    }
 }
 
 void TTomeTableIO::linkAt(int index, int32_t slot, int position) {
     prepareLink(index, slot, position);
     commitLink(index, slot, position);
+    TOrderList& list = orders_[index + 1];
+    list.insert(list.begin() + position, {recordTab_[slot].DataOffset, slot});
 }
 
 // Takes the slot at `position` out of the chain of `index` and out of its order list.
@@ -116,10 +172,10 @@ void TTomeTableIO::unlinkAt(int index, int32_t slot, int position) {
     list.erase(list.begin() + position);
 }
 
-void TTomeTableIO::writeSlotCounters() {
+void TTomeTableIO::writeSlotCounters(int32_t recordTabStart, int32_t slotCount) {
     uint8_t b[12];
-    PutInt32(b, desc_.RecordTabStart);
-    PutInt32(b + 4, desc_.SlotCount);
+    PutInt32(b, recordTabStart);
+    PutInt32(b + 4, slotCount);
     PutInt32(b + 8, desc_.LastAutoInc);
     file_.Stream().Write(descOffset_ + kDescRecordTabStart, b, autoIncField_ >= 0 ? 12 : 8);
 }
@@ -175,6 +231,7 @@ int32_t TTomeTableIO::AppendRow(TTomeRowValues& values) {
         NormalizeSlot(fields_[f].Type, fields_[f].Size, values[f].Data);
     }
     CheckUnique(values, -1);
+    TReloadOnFailure guard(reloadNeeded_);
     if (autoIncField_ >= 0) {
         int32_t v = GetInt32(values[autoIncField_].Data.data());
         if (v == 0)
@@ -184,9 +241,10 @@ int32_t TTomeTableIO::AppendRow(TTomeRowValues& values) {
         values[autoIncField_].Data = SlotOfInt32(v);
     }
 
-    // The record area, the blobs, new chunks and the row's own chain entries are written
-    // first; the record tab entry and the slot count that make the row visible come after
-    // them, the links from the predecessors in each index last.
+    // The record area, the blobs, new chunks, the row's own chain entries and the links
+    // to them are written first; the record tab entry and the slot count come last and
+    // make the row visible. Until then the row sits in the chains as the pending slot
+    // beyond the slot count, which readers pass over and the next writer takes out.
     const int32_t s = desc_.SlotCount;
     const bool newChunk = s % kChunkEntries == 0;
     const int32_t chunkOffset = file_.EndOfFile();
@@ -210,8 +268,8 @@ int32_t TTomeTableIO::AppendRow(TTomeRowValues& values) {
         }
     }
     file_.Stream().Write(area, image.data(), image.size());
-    // New index chunks are linked before the row becomes visible: entries beyond the slot
-    // count are never read.
+    // New index chunks are linked first: the slot's own entries are in the file before
+    // any link to them.
     if (newChunk) {
         const std::vector<uint8_t> zero(kIndexTabChunkSize, 0);
         for (size_t i = 0; i < indexes_.size(); ++i) {
@@ -233,6 +291,8 @@ int32_t TTomeTableIO::AppendRow(TTomeRowValues& values) {
         positions.push_back(InsertPosition(values, static_cast<int>(i)));
         prepareLink(static_cast<int>(i), s, positions.back());
     }
+    for (size_t i = 0; i < indexes_.size(); ++i)
+        commitLink(static_cast<int>(i), s, positions[i]);
 
     if (!newChunk) {
         uint8_t e[kRecordTabItemSize] = {};
@@ -243,16 +303,18 @@ int32_t TTomeTableIO::AppendRow(TTomeRowValues& values) {
         PutInt32(next, chunkOffset);
         file_.Stream().Write(recordChunks_.back(), next, sizeof next);
     }
+    const int32_t recordTabStart = s == 0 ? chunkOffset : desc_.RecordTabStart;
+    writeSlotCounters(recordTabStart, s + 1);
+    desc_.RecordTabStart = recordTabStart;
+    desc_.SlotCount = s + 1;
     if (newChunk)
         recordChunks_.push_back(chunkOffset);
-    if (s == 0)
-        desc_.RecordTabStart = chunkOffset;
-    ++desc_.SlotCount;
-    writeSlotCounters();
     recordTab_.push_back({area, false});
     orders_[0].push_back({area, s});
-    for (size_t i = 0; i < indexes_.size(); ++i)
-        commitLink(static_cast<int>(i), s, positions[i]);
+    for (size_t i = 0; i < indexes_.size(); ++i) {
+        TOrderList& list = orders_[i + 1];
+        list.insert(list.begin() + positions[i], {area, s});
+    }
     return s;
 }
 
@@ -260,6 +322,7 @@ void TTomeTableIO::UpdateRow(int32_t slot, TTomeRowValues& values) {
     file_.CheckModifiable();
     TTomeFileLock lock(file_);
     syncWithFile();
+    TReloadOnFailure guard(reloadNeeded_);
     requireSlot(slot);
     if (recordTab_[slot].Deleted)
         dataset::DatabaseError("Record not found");
