@@ -120,3 +120,19 @@ TEST_F(NoteTreeTest, DownArrowAfterAnEditSavesThenShowsTheNextNode) {
     EXPECT_EQ(notebook().documents.documentOwner()->prId, currentId());
     EXPECT_FALSE(w.RichViewEdit1->plainText().contains("arrow edit"));
 }
+
+TEST_F(NoteTreeTest, TitlesAreKeptToTheHundredBytesOfTheField) {
+    TfrmMain& w = openSample();
+    const int node = nodeId(QStringLiteral("大纲标题"));
+    selectNode(node);
+    const QString fifty = QString(50, QChar(0x4E2D));  // 中 x 50: 100 bytes in code page 936
+    for (const QString& typed : {fifty, fifty + QStringLiteral("文"), QStringLiteral("a") + fifty}) {
+        SCOPED_TRACE(typed.size());
+        w.tree->model()->setData(w.tree->indexOfKey(node), typed);
+        notebook().documents.SaveCurrentDocument();  // posts the pending title
+        const std::string stored = tree().FieldByName("pr_name")->AsString();
+        EXPECT_LE(stored.size(), 100u);
+        EXPECT_EQ(ui::Text936::decode(stored), ui::Text936::fit(typed, 100));
+        EXPECT_EQ(w.tree->nodeText(node), ui::Text936::fit(typed, 100));
+    }
+}
