@@ -46,6 +46,7 @@ size_t TOptimBlobStream::Read(size_t position, void* buffer, size_t length) {
 void TOptimBlobStream::SetValue(std::string value) {
     value_ = std::move(value);
     loaded_ = true;
+    file_ = nullptr;
 }
 
 }  // namespace tome

@@ -24,6 +24,8 @@ class TOptimBlobStream {
     // Replacing the value cancels the deferred load.
     void SetValue(std::string value);
     bool Loaded() const { return loaded_; }
+    // Whether the value is the one stored in the file (never replaced).
+    bool IsStoredValue() const { return file_ != nullptr; }
 
   private:
     TTomeFileIO* file_;

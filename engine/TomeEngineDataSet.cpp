@@ -364,21 +364,25 @@ void TTomeEngineDataSet::InternalCancel() {
     edit_ = {};
 }
 
-TTomeRowValues TTomeEngineDataSet::rowValues(const TRecordBuffer& buffer) const {
+TTomeRowValues TTomeEngineDataSet::rowValues(const TRecordBuffer& buffer, bool changedBlobsOnly) const {
     const auto& fields = storage_->FieldDefs();
     TTomeRowValues values(fields.size());
     for (size_t f = 0; f < fields.size(); ++f) {
-        if (IsBlobType(fields[f].Type))
-            values[f].Data = buffer.Blobs[f] ? buffer.Blobs[f]->Value() : std::string();
-        else
+        if (IsBlobType(fields[f].Type)) {
+            const std::shared_ptr<TOptimBlobStream>& blob = buffer.Blobs[f];
+            if (changedBlobsOnly && blob && blob->IsStoredValue())
+                values[f].Supplied = false;
+            else
+                values[f].Data = blob ? blob->Value() : std::string();
+        } else
             values[f].Data = buffer.Values[f];
     }
     return values;
 }
 
 void TTomeEngineDataSet::InternalPost() {
-    TTomeRowValues values = rowValues(edit_);
     const bool appending = State() == dataset::dsInsert;
+    TTomeRowValues values = rowValues(edit_, !appending);
     int32_t slot;
     if (appending) {
         slot = storage_->AppendRow(values);

@@ -105,7 +105,9 @@ class TTomeEngineDataSet : public TTomeDBDataSet, public TFilterRowSource {
     bool loadCurrent(bool doCheck);
     const TRecordBuffer* shownBuffer() const;
     TRecordBuffer newRowBuffer() const;
-    TTomeRowValues rowValues(const TRecordBuffer& buffer) const;
+    // The values to post; with `changedBlobsOnly`, blobs still holding their stored value
+    // are left out (rewriting them would write the same bytes at the same place).
+    TTomeRowValues rowValues(const TRecordBuffer& buffer, bool changedBlobsOnly) const;
     int positionOfSlot(int32_t slot) const;
     void placePostedRow(int32_t slot, const TTomeRowValues& values, bool appended);
     void applyFilter(TOrderList& rows);

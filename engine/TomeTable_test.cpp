@@ -1,6 +1,7 @@
 #include "engine/TomeTable.h"
 
 #include "engine/TomeComponentTestFixture.h"
+#include "engine/TomeFaultStream.h"
 #include "engine/TomeSession.h"
 #include "platform/dataset/DateTime.h"
 
@@ -161,6 +162,31 @@ TEST_F(TomeDataTableTest, BlobStreamsInEveryMode) {
     EXPECT_EQ(openTable(path_)->FieldByName("body")->AsString(), "hello world");
     // A non-blob field through the blob path is the framework's error.
     EXPECT_THROW(t->CreateBlobStream(*t->FieldByName("name"), bmRead), EDatabaseError);
+}
+
+TEST_F(TomeDataTableTest, EditThatLeavesABlobAloneDoesNotRewriteIt) {
+    auto t = openTable(path_);
+    addNote(*t, 1, "x", "doc", std::string(5000, 'b'));
+    t.reset();  // the next open makes a new file object, which the plan then watches
+    auto writes = std::make_shared<int>(0);
+    InstallFaultPlan(std::make_shared<TFaultPlan>(), writes);
+    auto reopened = openTable(path_);
+    auto postEdit = [&](bool touchBlob) {
+        *writes = 0;
+        reopened->Edit();
+        reopened->FieldByName("name")->SetAsString(touchBlob ? "with blob" : "without blob");
+        if (touchBlob)
+            reopened->FieldByName("body")->SetAsString(std::string(5000, 'b'));
+        reopened->Post();
+        return *writes;
+    };
+    const int untouched = postEdit(false);
+    const int rewritten = postEdit(true);
+    SetStreamWrapper({});
+    EXPECT_LT(untouched, rewritten);
+    auto check = openTable(path_);
+    EXPECT_EQ(check->FieldByName("name")->AsString(), "with blob");
+    EXPECT_EQ(check->FieldByName("body")->AsString(), std::string(5000, 'b'));
 }
 
 TEST_F(TomeDataTableTest, BookmarksAreSlotsOfTheShownRows) {
