@@ -53,16 +53,21 @@ QAction* TMainMenu::add(QMenu* menu, const QString& name, const QString& caption
 }
 
 QMenu* TMainMenu::addMenu(QMenu* parent, const QString& name, const QString& caption) {
-    auto* m = parent ? parent->addMenu(caption) : new QMenu(caption, window_);
-    m->setObjectName(name);
-    menus_.insert(name, m);
-    return m;
+    return registerMenu(parent ? parent->addMenu(caption) : new QMenu(caption, window_), name);
+}
+
+QMenu* TMainMenu::addBarMenu(QMenuBar* bar, const QString& name, const QString& caption) {
+    return registerMenu(bar->addMenu(caption), name);
+}
+
+QMenu* TMainMenu::registerMenu(QMenu* menu, const QString& name) {
+    menu->setObjectName(name);
+    menus_.insert(name, menu);
+    return menu;
 }
 
 void TMainMenu::buildSystemMenus(QMenuBar* bar) {
-    QMenu* sys = bar->addMenu(QStringLiteral("系统"));
-    sys->setObjectName("menuSystem");
-    menus_.insert("menuSystem", sys);
+    QMenu* sys = addBarMenu(bar, "menuSystem", QStringLiteral("系统"));
     add(sys, "menuOpen", QStringLiteral("打开数据库"), "Ctrl+O");
     QMenu* tabs = addMenu(sys, "menuTabs", QStringLiteral("栏目选择"));
     add(tabs, "menuTab0", QStringLiteral("文件操作区"), "F1");
@@ -75,9 +80,7 @@ void TMainMenu::buildSystemMenus(QMenuBar* bar) {
     sys->addSeparator();
     add(sys, "menuExit", QStringLiteral("退出"));
 
-    QMenu* node = bar->addMenu(QStringLiteral("节点操作"));
-    node->setObjectName("menuNodeOp");
-    menus_.insert("menuNodeOp", node);
+    QMenu* node = addBarMenu(bar, "menuNodeOp", QStringLiteral("节点操作"));
     add(node, "menu_expand_all", QStringLiteral("全部展开"));
     add(node, "menu_collapse_all", QStringLiteral("全部收缩"));
     add(node, "menu_node_top", QStringLiteral("节点升到顶层"));
@@ -88,9 +91,7 @@ void TMainMenu::buildSystemMenus(QMenuBar* bar) {
     add(node, "menu_delete_node", QStringLiteral("删除子节点"), "Ctrl+Del");
     add(node, "menu_edit_node", QStringLiteral("编辑当前节点"), "Ctrl+F2");
 
-    QMenu* doc = bar->addMenu(QStringLiteral("文档操作"));
-    doc->setObjectName("menuDoc");
-    menus_.insert("menuDoc", doc);
+    QMenu* doc = addBarMenu(bar, "menuDoc", QStringLiteral("文档操作"));
     add(doc, "menu_export_word", QStringLiteral("导出Word文档"));
     add(doc, "menu_export_doc", QStringLiteral("导出当前文档"));
     add(doc, "menu_import_doc", QStringLiteral("导入单个文档"));
@@ -103,9 +104,7 @@ void TMainMenu::buildSystemMenus(QMenuBar* bar) {
 }
 
 void TMainMenu::buildEditMenu(QMenuBar* bar) {
-    QMenu* edit = bar->addMenu(QStringLiteral("编辑"));
-    edit->setObjectName("menuEdit");
-    menus_.insert("menuEdit", edit);
+    QMenu* edit = addBarMenu(bar, "menuEdit", QStringLiteral("编辑"));
     add(edit, "menuSave", QStringLiteral("保存"), "Ctrl+S");
     add(edit, "menuSelectAll", QStringLiteral("全选"), "Ctrl+A");
     add(edit, "N14", QStringLiteral("复制"));
@@ -149,9 +148,7 @@ void TMainMenu::buildEditMenu(QMenuBar* bar) {
 }
 
 void TMainMenu::buildOtherMenus(QMenuBar* bar) {
-    QMenu* table = bar->addMenu(QStringLiteral("表格"));
-    table->setObjectName("menuTable");
-    menus_.insert("menuTable", table);
+    QMenu* table = addBarMenu(bar, "menuTable", QStringLiteral("表格"));
     add(table, "N9", QStringLiteral("创建表格"));
     table->addSeparator();
     add(table, "main_menu_table", QStringLiteral("插入行(在上面)"));
@@ -166,9 +163,7 @@ void TMainMenu::buildOtherMenus(QMenuBar* bar) {
     add(table, "N62", QStringLiteral("解除行合并"));
     add(table, "N63", QStringLiteral("解除列合并"));
 
-    QMenu* vip = bar->addMenu(QStringLiteral("管理"));
-    vip->setObjectName("menu_vip");
-    menus_.insert("menu_vip", vip);
+    QMenu* vip = addBarMenu(bar, "menu_vip", QStringLiteral("管理"));
     add(vip, "menu_password", QStringLiteral("设置/修改数据库密码"));
     add(vip, "menu_compact", QStringLiteral("压缩和修复数据库"));
     add(vip, "menu_default_db", QStringLiteral("设置当前数据库为默认数据库"));
@@ -178,9 +173,7 @@ void TMainMenu::buildOtherMenus(QMenuBar* bar) {
     add(vip, "menu_fujian", QStringLiteral("导入附件"));
     add(vip, "menu_fuj_manage", QStringLiteral("附件管理"));
 
-    QMenu* sql = bar->addMenu(QStringLiteral("SQL"));
-    sql->setObjectName("menuSQL");
-    menus_.insert("menuSQL", sql);
+    QMenu* sql = addBarMenu(bar, "menuSQL", QStringLiteral("SQL"));
     add(sql, "menu_run_mysql", QStringLiteral("运行MySQL"), "F4");
     add(sql, "menu_run_mssql", QStringLiteral("运行SQLServer"), "F5");
     add(sql, "menu_run_oracle", QStringLiteral("运行Oracle SQL"), "F8");
@@ -191,9 +184,7 @@ void TMainMenu::buildOtherMenus(QMenuBar* bar) {
     sql->addSeparator();
     add(sql, "Word1", QStringLiteral("自定义提示单词"));
 
-    QMenu* web = bar->addMenu(QStringLiteral("Scrivora网络"));
-    web->setObjectName("menuWeb");
-    menus_.insert("menuWeb", web);
+    QMenu* web = addBarMenu(bar, "menuWeb", QStringLiteral("Scrivora网络"));
     add(web, "menu_text_chat", QStringLiteral("文字版聊天室"));
     add(web, "menu_flash_chat", QStringLiteral("Flash版聊天室"));
     add(web, "menu_forum", QStringLiteral("访问 Scrivora 论坛"));

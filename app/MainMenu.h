@@ -40,6 +40,8 @@ class TMainMenu : public QObject {
   private:
     QAction* add(QMenu* menu, const QString& name, const QString& caption, const QString& shortcut = {});
     QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption);
+    QMenu* addBarMenu(QMenuBar* bar, const QString& name, const QString& caption);
+    QMenu* registerMenu(QMenu* menu, const QString& name);
     void buildSystemMenus(QMenuBar* bar);
     void buildEditMenu(QMenuBar* bar);
     void buildOtherMenus(QMenuBar* bar);
