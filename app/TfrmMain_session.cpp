@@ -13,6 +13,7 @@
 #include "notebook/Notebook.h"
 #include "notebook/NotebookSchema.h"
 #include "platform/dbtree/DBTreeView.h"
+#include "platform/richedit/RichViewEdit.h"
 #include "platform/ui/ProgramFolder.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Text936.h"
@@ -39,6 +40,7 @@ void TfrmMain::ChooseDatabase(bool useDefault) {
     QString candidate = folder + QString::fromUtf8(s::kDefaultDatabaseFile);
     if (QFileInfo(candidate).isFile())
         candidate = folder + firstLine(candidate);
+    RichViewEdit1->setShowCheckpoints(true);  // outline headings are checkpoints
     setWindowState(windowState() | Qt::WindowMaximized);
     dm_.open.filter = QStringLiteral("数据库(*.mdb)|*.mdb|");
     dm_.open.initialDir = folder;

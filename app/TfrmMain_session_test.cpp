@@ -3,6 +3,8 @@
 
 #include <QMenu>
 
+#include "platform/richedit/RichViewEdit.h"
+
 namespace {
 
 using ui::PromptKind;
@@ -25,6 +27,7 @@ TEST_F(SessionTest, DefaultDatabaseFileOpensTheNotebookWithoutADialog) {
     EXPECT_EQ(w.rg1->count(), 10);
     EXPECT_EQ(w.rg1->columns(), 10);
     EXPECT_GT(w.tree->nodeCount(), 0);
+    EXPECT_TRUE(w.RichViewEdit1->showCheckpoints());
     // The first node's document is shown, and the status bar says so.
     EXPECT_TRUE(notebook().documents.documentOwner().has_value());
     EXPECT_EQ(status(TStatusPanels::State), QStringLiteral("状态:已载入。"));

@@ -3,6 +3,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -202,6 +204,34 @@ int TCustomRichView::verticalScrollStep() const {
 
 void TCustomRichView::scrollToPosition(int y) {
     verticalScrollBar()->setValue(y);
+}
+
+void TCustomRichView::setShowCheckpoints(bool show) {
+    if (show == showCheckpoints_)
+        return;
+    showCheckpoints_ = show;
+    viewport()->update();
+}
+
+void TCustomRichView::paintEvent(QPaintEvent* e) {
+    QTextEdit::paintEvent(e);
+    if (showCheckpoints_)
+        paintCheckpoints();
+}
+
+// Only the paragraphs in view are visited, so painting stays cheap on long documents.
+void TCustomRichView::paintCheckpoints() {
+    QPainter painter(viewport());
+    painter.setPen(QPen(QColor(0, 128, 0), 1, Qt::DotLine));
+    const int dx = horizontalScrollBar()->value(), dy = verticalScrollBar()->value();
+    QAbstractTextDocumentLayout* layout = doc_->documentLayout();
+    for (QTextBlock b = cursorForPosition(QPoint(0, 0)).block(); b.isValid(); b = b.next()) {
+        const QRectF r = layout->blockBoundingRect(b).translated(-dx, -dy);
+        if (r.top() > viewport()->height())
+            break;
+        if (RVFormat::hasCheckpoint(b.blockFormat()))
+            painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.top()));
+    }
 }
 
 QTextCharFormat TCustomRichView::formatAt(const QPoint& viewportPos, int* position) const {

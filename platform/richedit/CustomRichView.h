@@ -66,6 +66,9 @@ class TCustomRichView : public QTextEdit {
     int checkpointY(int index) const;
     int verticalScrollStep() const;
     void scrollToPosition(int y);
+    // Shows each checkpoint as a dotted line above its paragraph (off by default).
+    void setShowCheckpoints(bool show);
+    bool showCheckpoints() const { return showCheckpoints_; }
 
   signals:
     // Every change of the document by the user or by an editing operation; never for loads.
@@ -92,6 +95,7 @@ class TCustomRichView : public QTextEdit {
     // Whether a click with this modifier set activates hyperlinks.
     virtual bool jumpOnClick(Qt::KeyboardModifiers modifiers) const;
 
+    void paintEvent(QPaintEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
@@ -101,10 +105,12 @@ class TCustomRichView : public QTextEdit {
     void documentChanged(int position, int removed, int added);
     void replaceDocument(TRVDocument* fresh);
     void setHover(int position);
+    void paintCheckpoints();
 
     std::shared_ptr<TRVStyle> style_;
     TRVDocument* doc_ = nullptr;
     int silent_ = 0;
     quint64 contentRevision_ = 0;
     int hoverStart_ = -1;
+    bool showCheckpoints_ = false;
 };

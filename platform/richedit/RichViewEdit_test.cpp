@@ -234,6 +234,23 @@ TEST_F(EditorTest, CheckpointsInDocumentOrder) {
     EXPECT_EQ(editor.checkpoints()[0].name, QStringLiteral("old"));
 }
 
+TEST_F(EditorTest, CheckpointDisplayDrawsAMarkerOnlyWhenOn) {
+    editor.format();
+    auto shot = [&] { return editor.viewport()->grab().toImage(); };
+    editor.setShowCheckpoints(true);
+    const QImage withoutCheckpoint = shot();
+    caretAt(25);
+    editor.setCheckpointAtCaret(QStringLiteral("heading"), QStringLiteral("1"));
+    const QImage shown = shot();
+    editor.setShowCheckpoints(false);
+    const QImage hidden = shot();
+    EXPECT_NE(shown, hidden);
+    // With the display on, only a checkpoint adds a marker.
+    editor.setShowCheckpoints(true);
+    editor.undo();
+    EXPECT_EQ(shot(), withoutCheckpoint);
+}
+
 TEST_F(EditorTest, WordAtCaretStopsAtDelimitersAndStyleChanges) {
     editor.loadModel(RVDocModel{}, editor.rvStyle());
     editor.insertText(QStringLiteral("a.sel"));
