@@ -11,44 +11,14 @@
 #include <vector>
 
 #include "crypto/Enc_Twofish.h"
+#include "tools/tome/ToolRunTestSupport.h"
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using tome_cli::test::ToolRun;
 
 ToolRun Tome(const std::vector<std::string>& args) {
-    char errPath[] = "/tmp/tome_test_err_XXXXXX";
-    const int fd = mkstemp(errPath);
-    close(fd);
-    std::string cmd = Quote(TOME_EXECUTABLE);
-    for (const auto& a : args)
-        cmd += " " + Quote(a);
-    cmd += " 2>" + Quote(errPath);
-    ToolRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        r.out.append(buf, n);
-    const int rc = pclose(p);
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::ifstream f(errPath);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    r.err = ss.str();
-    unlink(errPath);
-    return r;
+    return tome_cli::test::RunTome(args);
 }
 
 TEST(TomeDigest, PrintsDigestText) {

@@ -7,19 +7,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "tools/tome/ToolRunTestSupport.h"
+
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using tome_cli::test::ToolRun;
 
 class TomeMaintenanceTool : public ::testing::Test {
   protected:
@@ -31,24 +23,8 @@ class TomeMaintenanceTool : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    // Runs the tool without a terminal (setsid), so that no prompt can ask.
     ToolRun tome(const std::vector<std::string>& args, const std::string& input = "") {
-        const std::string in = (dir_ / "in").string(), err = (dir_ / "err").string();
-        std::ofstream(in, std::ios::binary) << input;
-        std::string cmd = "setsid " + quoted(TOME_EXECUTABLE);
-        for (const auto& a : args)
-            cmd += " " + quoted(a);
-        cmd += " <" + quoted(in) + " 2>" + quoted(err);
-        ToolRun r;
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-            r.out.append(buf, n);
-        const int rc = pclose(p);
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        std::ifstream e(err, std::ios::binary);
-        r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
-        return r;
+        return tome_cli::test::RunTome(args, input);
     }
     void ok(const std::vector<std::string>& args, const std::string& input = "") {
         const ToolRun r = tome(args, input);

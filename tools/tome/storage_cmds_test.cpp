@@ -13,24 +13,14 @@
 
 #include "crypto/Enc_Blowfish.h"
 #include "crypto/Hash_SHA.h"
+#include "tools/tome/ToolRunTestSupport.h"
 
 namespace {
 
-struct ToolResult {
-    int status;
-    std::string out, err;
-};
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using ToolResult = tome_cli::test::ToolRun;
 
 std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return tome_cli::test::ReadFile(path);
 }
 
 class TomeStorageTool : public ::testing::Test {
@@ -44,21 +34,7 @@ class TomeStorageTool : public ::testing::Test {
     std::string path(const std::string& n) const { return (dir_ / n).string(); }
 
     ToolResult tome(const std::vector<std::string>& args, const std::string& input = "") {
-        const std::string in = path("stdin"), err = path("stderr");
-        std::ofstream(in, std::ios::binary) << input;
-        std::string cmd = quote(TOME_EXECUTABLE);
-        for (const auto& a : args)
-            cmd += " " + quote(a);
-        cmd += " <" + quote(in) + " 2>" + quote(err);
-        ToolResult r;
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-            r.out.append(buf, n);
-        const int rc = pclose(p);
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        r.err = slurp(err);
-        return r;
+        return tome_cli::test::RunTome(args, input);
     }
     void ok(const std::vector<std::string>& args, const std::string& input = "") {
         const ToolResult r = tome(args, input);
