@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/TomeDatabase.h"
 #include "engine/TomeFieldCodec.h"
 #include "engine/TomeFileIO.h"
@@ -31,20 +32,11 @@ const char* const kLangs[] = {"javascript", "sqlserver", "oracle", "access2000",
                               "java2",      "csharp",    "HTML",   "OGNL",       "other"};
 
 std::string folder() {
-    static const std::string dir = [] {
-        std::string t = (std::filesystem::temp_directory_path() / "dataset_bench_XXXXXX").string();
-        if (!mkdtemp(t.data()))
-            std::abort();
-        return t;
-    }();
-    return dir;
+    return bench::ScratchFolder("dataset_bench");
 }
 
 std::string title(int i) {
-    std::string s = "note " + std::to_string(i) + " ";
-    while (s.size() < 100)
-        s += static_cast<char>('a' + (s.size() * 7 + i) % 26);
-    return s;
+    return bench::RowText("note ", i);
 }
 int prIdOf(int i) {
     return i % 2500;  // every pr_id occurs four times

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/TomeFieldCodec.h"
 #include "engine/TomeFileIO.h"
 #include "engine/TomeTableIO.h"
@@ -29,20 +30,11 @@ constexpr int kRows = 10000;
 constexpr size_t kBlobSize = 8192;
 
 std::string folder() {
-    static const std::string dir = [] {
-        std::string t = (std::filesystem::temp_directory_path() / "engine_bench_XXXXXX").string();
-        if (!mkdtemp(t.data()))
-            std::abort();
-        return t;
-    }();
-    return dir;
+    return bench::ScratchFolder("engine_bench");
 }
 
 std::string text100(int i) {
-    std::string s = "row " + std::to_string(i) + " ";
-    while (s.size() < 100)
-        s += static_cast<char>('a' + (s.size() * 7 + i) % 26);
-    return s;
+    return bench::RowText("row ", i);
 }
 
 // Text of words from a small vocabulary: compresses about three to one, like notes do.
