@@ -3,6 +3,8 @@
 
 #include <QKeyEvent>
 
+#include <utility>
+
 #include "platform/dataset/DataSetMessages.h"
 #include "platform/dbtree/DataSetScan.h"
 #include "platform/dbtree/FieldEditorDelegate.h"
@@ -77,7 +79,11 @@ TDBTreeView::TDBTreeView(QWidget* parent)
         });
     });
 
-    link_->OnActiveChanged = [this] { onActiveChanged(); };
+    link_->OnActiveChanged = [this] {
+        editEnded_ = false;
+        onActiveChanged();
+    };
+    link_->OnEditingChanged = [this] { editEnded_ = !link_->Editing(); };
     link_->OnDataSetChanged = [this] { onDataSetChanged(); };
     link_->OnDataSetScrolled = [this](int) {
         if (!ignoringEvents())
@@ -176,10 +182,20 @@ void TDBTreeView::onActiveChanged() {
 }
 
 void TDBTreeView::onDataSetChanged() {
+    const bool oneRecord = std::exchange(editEnded_, false);
     if (ignoringEvents())
         return;
-    if (dataSet().State() == dataset::dsBrowse)
-        rebuild();
+    if (dataSet().State() != dataset::dsBrowse)
+        return;
+    // A post or cancel touched the current record only: follow it instead of reading
+    // every record again (a node switch posts the document it leaves). A differing
+    // count means other records came or went meanwhile.
+    if (oneRecord && dataSet().RecordCount() == model_->nodes().count()) {
+        syncCurrentRecord();
+        selectCurrentRecord();
+        return;
+    }
+    rebuild();
 }
 
 void TDBTreeView::onRecordChanged(dataset::TField* field) {

@@ -180,6 +180,7 @@ class TDBTreeView : public QTreeView {
     int busy_ = 0;                   // the tree itself is working on the dataset
     bool syncing_ = false;           // the tree itself is moving the selection
     bool titleEditStarted_ = false;  // the open title editor put the record into edit state
+    bool editEnded_ = false;         // a post or cancel of one record, its change event to come
 };
 
 }  // namespace dbtree

@@ -242,6 +242,28 @@ TEST_F(TreeTest, ChangesMadeElsewhereAppearWhenPosted) {
     EXPECT_EQ(tree.nodeCount(), 1);
 }
 
+TEST_F(TreeTest, APostOfOneRecordRenamesAndResortsItsNodeOnly) {
+    tree.expand(tree.indexOfKey(1));
+    ASSERT_TRUE(table.Locate("pr_id", 2, 0));
+    table.Edit();
+    table.FieldByName("pr_name")->SetAsString("c");
+    table.Post();
+    EXPECT_EQ(tree.nodeText(2), "c");
+    EXPECT_THAT(children(0), ElementsAre(1, 2, 4));  // "b" "c" "orphan"
+    EXPECT_EQ(tree.selectedKey(), 2);
+    EXPECT_TRUE(tree.isExpanded(tree.indexOfKey(1)));
+
+    // An edit that ends while the views are off, with records added meanwhile.
+    table.Edit();
+    table.DisableControls();
+    table.FieldByName("pr_name")->SetAsString("d");
+    table.Post();
+    table.AppendRecord({10, 2, "under d"});
+    table.EnableControls();
+    EXPECT_EQ(tree.nodeText(2), "d");
+    EXPECT_EQ(tree.parentKeyOf(10), 2);
+}
+
 TEST_F(TreeTest, ExpansionSurvivesARebuild) {
     tree.expand(tree.indexOfKey(1));
     table.AppendRecord({10, 0, "new"});
