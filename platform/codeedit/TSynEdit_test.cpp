@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QTest>
@@ -47,9 +48,14 @@ TEST(TSynEdit, GutterHasRoomForTheDigitsOfTheLineCountAndAtLeastTwo) {
             twoDigitWidth = edit.gutterWidth();
         EXPECT_EQ(edit.gutterWidth() - twoDigitWidth, (c.digits - 2) * digit) << c.lines << " lines";
     }
-    // Shrinks again when lines go.
+    // Shrinks again when lines go, and follows the font.
     edit.setText(nLines(5));
     EXPECT_EQ(edit.gutterWidth(), twoDigitWidth);
+    QFont big = edit.font();
+    big.setPixelSize(40);
+    edit.setFont(big);
+    EXPECT_GT(edit.gutterWidth(), twoDigitWidth);
+    EXPECT_EQ(edit.viewport()->x() - edit.contentsRect().left(), edit.gutterWidth());
 }
 
 TEST(TSynEdit, LinesAndTextFollowTheTextBuffer) {
@@ -231,6 +237,35 @@ TEST(TSynEdit, RemovedKeystrokeReachesTheHooksButNotTheEditor) {
     edit.OnKeyDown = [](QKeyEvent* e) { return e->key() == Qt::Key_A; };
     QTest::keyClicks(&edit, QStringLiteral("abc"));
     EXPECT_EQ(edit.text(), QStringLiteral("bc"));
+}
+
+TEST(TSynEdit, WindowShortcutsComeBeforeRemovedKeysAndCtrlD) {
+    QWidget window;
+    auto* edit = new TSynEdit(&window);
+    int copies = 0, bullets = 0;
+    auto* copy = new QAction(&window);
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    QObject::connect(copy, &QAction::triggered, [&] { ++copies; });
+    auto* bullet = new QAction(&window);
+    bullet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    QObject::connect(bullet, &QAction::triggered, [&] { ++bullets; });
+    window.addActions({copy, bullet});
+    window.show();
+    window.activateWindow();
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setText(QStringLiteral("select 1\nfrom dual"));
+    edit->selectAll();
+
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(copies, 0) << "the editor claims its own Copy key";
+    edit->removeKeystroke(QKeySequence(Qt::CTRL | Qt::Key_C));
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(copies, 1);
+
+    QTest::keyClick(edit, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(bullets, 1);
+    EXPECT_EQ(edit->lines().size(), 2);
 }
 
 }  // namespace

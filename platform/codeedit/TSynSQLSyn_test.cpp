@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -96,6 +97,15 @@ TEST_F(Highlighting, WithoutHighlighterTheTextIsPlain) {
     EXPECT_EQ(edit.highlighter(), nullptr);
     EXPECT_TRUE(edit.document()->firstBlock().layout()->formats().isEmpty());
     syn.setSQLDialect(SqlDialect::MySql);  // no longer followed
+    EXPECT_TRUE(edit.document()->firstBlock().layout()->formats().isEmpty());
+
+    // A highlighter that goes away leaves its editors plain.
+    auto* shortLived = new TSynSQLSyn;
+    edit.setHighlighter(shortLived);
+    ASSERT_EQ(colorAt(edit, 0, 0), kMaroon);
+    delete shortLived;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.highlighter(), nullptr);
     EXPECT_TRUE(edit.document()->firstBlock().layout()->formats().isEmpty());
 }
 
