@@ -105,6 +105,13 @@ QByteArray TSynExporterRTF::exportAll(const QStringList& lines) {
     bool bold = false;
     bool italic = false;
     bool needDelimiter = true;  // a control word was written last
+    auto toggle = [&](bool& current, bool wanted, const char* on, const char* off) {
+        if (current == wanted)
+            return;
+        out += wanted ? on : off;
+        current = wanted;
+        needDelimiter = true;
+    };
     for (qsizetype i = 0; i < lines.size(); ++i) {
         for (const Run& r : body[size_t(i)]) {
             if (r.color != color) {
@@ -112,16 +119,8 @@ QByteArray TSynExporterRTF::exportAll(const QStringList& lines) {
                 color = r.color;
                 needDelimiter = true;
             }
-            if (r.bold != bold) {
-                out += r.bold ? "\\b" : "\\b0";
-                bold = r.bold;
-                needDelimiter = true;
-            }
-            if (r.italic != italic) {
-                out += r.italic ? "\\i" : "\\i0";
-                italic = r.italic;
-                needDelimiter = true;
-            }
+            toggle(bold, r.bold, "\\b", "\\b0");
+            toggle(italic, r.italic, "\\i", "\\i0");
             if (needDelimiter)
                 out += ' ';
             appendEscaped(out, QStringView(lines[i]).mid(r.start, r.length));

@@ -90,6 +90,15 @@ TEST_F(Exporter, ColoursSurviveTheRichTextReader) {
         EXPECT_EQ(run.font, QStringLiteral("Courier New"));
         EXPECT_EQ(run.size, 10);
     }
+
+    // Italics switch on for the comment and off again on the next line.
+    TSynHighlighterAttributes comment = syn.attributes(SqlTokenKind::Comment);
+    comment.italic = true;
+    syn.setAttributes(SqlTokenKind::Comment, comment);
+    r = readRtf(exporter.exportAll(lines));
+    EXPECT_TRUE(runWith(r.runs, QStringLiteral("-- c"))->italic);
+    EXPECT_FALSE(runWith(r.runs, QStringLiteral("from"))->italic);
+    EXPECT_FALSE(runWith(r.runs, QStringLiteral("'x'"))->italic);
 }
 
 TEST_F(Exporter, FontTextEscapesAndLineEndsAreKept) {
