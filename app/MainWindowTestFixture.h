@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -100,6 +101,13 @@ class MainWindowTest : public ::testing::Test {
     // Selects a node as a click in the tree does.
     void selectNode(int prId) {
         window_->tree->setCurrentIndex(window_->tree->indexOfKey(prId));
+        ASSERT_EQ(currentId(), prId);
+    }
+    // A mouse click on the node, as the user selects it.
+    void clickNode(int prId) {
+        dbtree::TDBTreeView& tree = *window_->tree;
+        tree.scrollTo(tree.indexOfKey(prId));
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(tree.indexOfKey(prId)).center());
         ASSERT_EQ(currentId(), prId);
     }
     void selectColumn(const QString& name) {

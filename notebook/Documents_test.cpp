@@ -49,14 +49,14 @@ TEST_F(DocumentsTest, NodeChangeSavesIntoTheNodeItWasMadeIn) {
     selectNode(a);
     selectColumn("oracle");
     type("edit of a ");
-    selectNode(b);
+    clickNode(b);
     EXPECT_TRUE(storedText(a, "oracle").contains("edit of a"));
     EXPECT_FALSE(storedText(b, "oracle").contains("edit of a"));
     EXPECT_EQ(notebook().documents.documentOwner()->prId, b);
     EXPECT_FALSE(notebook().documents.modifiedFlag());
     // A click on the selected node after an edit keeps the edit and reloads the node.
     type("second ");
-    notebook().tree.NodeSelected();
+    clickNode(b);
     EXPECT_TRUE(storedText(b, "oracle").contains("second"));
     EXPECT_TRUE(window_->RichViewEdit1->plainText().contains("second"));
 }

@@ -25,7 +25,11 @@ TNoteTree::TNoteTree(const TNotebookWidgets& w, TDocuments& documents, TColumns&
     tree.setToolTip(QString::fromUtf8(kHint));
     tree.OnBeforeSelectionChange = [this] { documents_.SaveIfModified(); };
     tree.OnAfterSelectionChange = [this] { NodeSelected(); };
-    tree.OnNodeClick = [this] { NodeSelected(); };
+    // A click that moved the selection has run the actions through the change already.
+    tree.OnNodeClick = [this](bool selectionMoved) {
+        if (!selectionMoved)
+            NodeSelected();
+    };
 }
 
 void TNoteTree::NodeSelected() {

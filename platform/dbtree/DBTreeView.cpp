@@ -2,6 +2,7 @@
 #include "platform/dbtree/DBTreeView.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <utility>
 
@@ -75,7 +76,7 @@ TDBTreeView::TDBTreeView(QWidget* parent)
         dbview::RunGuarded(errorHandler_, [&] {
             // A click whose selection change failed leaves the dataset elsewhere.
             if (link_->Active() && records().currentKey() == node->key)
-                OnNodeClick();
+                OnNodeClick(pressMovedSelection_);
         });
     });
 
@@ -298,6 +299,7 @@ void TDBTreeView::followSelection(const QModelIndex& current) {
             records().locateOrRaise(key);
         }
         selectKey(key);
+        pressMovedSelection_ = true;
         if (OnAfterSelectionChange)
             OnAfterSelectionChange();
     });
@@ -307,6 +309,11 @@ void TDBTreeView::followSelection(const QModelIndex& current) {
 
 bool TDBTreeView::viewportEvent(QEvent* event) {
     return dbview::ShowViewHint(*this, event) || QTreeView::viewportEvent(event);
+}
+
+void TDBTreeView::mousePressEvent(QMouseEvent* event) {
+    pressMovedSelection_ = false;
+    QTreeView::mousePressEvent(event);
 }
 
 void TDBTreeView::keyPressEvent(QKeyEvent* event) {

@@ -76,8 +76,9 @@ class TDBTreeView : public QTreeView {
     std::function<void()> OnBeforeSelectionChange;
     // The selection has moved; the dataset is on the new node's record.
     std::function<void()> OnAfterSelectionChange;
-    // A click on a node (after OnAfterSelectionChange when the click moved the selection).
-    std::function<void()> OnNodeClick;
+    // A click on a node; selectionMoved: the press of this click moved the selection
+    // (OnAfterSelectionChange has run for it already).
+    std::function<void(bool selectionMoved)> OnNodeClick;
 
     // --- the nodes
     int nodeCount() const { return model_->nodes().count(); }
@@ -119,6 +120,7 @@ class TDBTreeView : public QTreeView {
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -180,6 +182,7 @@ class TDBTreeView : public QTreeView {
     int busy_ = 0;                   // the tree itself is working on the dataset
     bool syncing_ = false;           // the tree itself is moving the selection
     bool titleEditStarted_ = false;  // the open title editor put the record into edit state
+    bool pressMovedSelection_ = false;  // the last mouse press moved the selection
     bool editEnded_ = false;         // a post or cancel of one record, its change event to come
 };
 

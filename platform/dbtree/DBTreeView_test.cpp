@@ -345,16 +345,17 @@ TEST_F(TreeDropTest, DropMovesCtrlDropCopiesEmptySpaceIsTopLevel) {
     EXPECT_EQ(tree.childKeys(2).size(), 1u);
 }
 
-TEST_F(TreeDropTest, ClickingTheSelectedNodeRaisesTheClickAgain) {
-    int clicks = 0, changes = 0;
-    tree.OnNodeClick = [&] { ++clicks; };
-    tree.OnAfterSelectionChange = [&] { ++changes; };
+TEST_F(TreeDropTest, EveryClickIsReportedWithWhetherItMovedTheSelection) {
+    std::vector<std::string> calls;
+    tree.OnNodeClick = [&](bool moved) { calls.push_back(moved ? "click moved" : "click"); };
+    tree.OnAfterSelectionChange = [&] { calls.push_back("changed"); };
     const QPoint onB = tree.visualRect(tree.indexOfKey(1)).center();
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, onB);
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, onB);
-    EXPECT_EQ(currentId(), 1);
-    EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(changes, 0);  // node 1 was selected from the start
+    const QPoint onA = tree.visualRect(tree.indexOfKey(2)).center();
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, onB);  // node 1 is selected already
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, onA);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, onA);
+    EXPECT_EQ(currentId(), 2);
+    EXPECT_THAT(calls, ElementsAre("click", "changed", "click moved", "click"));
 }
 
 TEST_F(TreeDropTest, TheTreesHintShowsOverEveryNode) {
