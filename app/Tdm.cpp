@@ -3,9 +3,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/codeedit/TSynExporterRTF.h"
+#include "platform/codeedit/TSynSQLSyn.h"
 #include "platform/dataset/DatabaseError.h"
 
-Tdm::Tdm() : dsTree(&ttTree) {
+Tdm::Tdm()
+    : dsTree(&ttTree),
+      SynSQLSyn1(std::make_unique<TSynSQLSyn>()),
+      SynExporterRTF1(std::make_unique<TSynExporterRTF>()) {
+    SynExporterRTF1->setHighlighter(SynSQLSyn1.get());
     // The tree writes through its own commands; controls do not start edits by themselves.
     dsTree.SetAutoEdit(false);
     ttFieldList.BeforeInsert = [](dataset::TDataSet&) { dataset::DatabaseError(kNoNewColumn); };

@@ -13,6 +13,9 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/ui/Prompts.h"
 
+class TSynSQLSyn;
+class TSynExporterRTF;
+
 class Tdm {
   public:
     // The refusal of new rows in the column table.
@@ -35,9 +38,14 @@ class Tdm {
     ui::FontChoice fd;
     QColor cd = Qt::black;
 
-    // SQL connections, highlighter, exporters and the HTTP client join here with the SQL
+    // The SQL highlighter of the SQL editor and of the notes' SQL colouring, and its RTF
+    // exporter (no background, "Courier New" 10 pt black).
+    std::unique_ptr<TSynSQLSyn> SynSQLSyn1;
+    std::unique_ptr<TSynExporterRTF> SynExporterRTF1;
+
+    // SQL connections, the script exporter and the HTTP client join here with the SQL
     // workbench and the web panes; until then they are empty.
-    std::unique_ptr<QObject> adomysql, adomssql, session, login, IEHTTP1;
+    std::unique_ptr<QObject> adomysql, adomssql, session, login, exportsql, IEHTTP1;
 
     // Full path of the open notebook; empty before the first open.
     QString databaseFileName;

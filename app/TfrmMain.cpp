@@ -26,6 +26,7 @@
 #include "notebook/ColumnGroup.h"
 #include "notebook/Notebook.h"
 #include "notebook/TfrmFieldSet.h"
+#include "platform/codeedit/TSynEdit.h"
 #include "platform/dbtree/DBTreeView.h"
 #include "platform/richedit/RichViewEdit.h"
 
@@ -126,8 +127,9 @@ QWidget* TfrmMain::buildRightSide() {
     pgc2 = new QTabWidget(right);
     RichViewEdit1 = new TRichViewEdit;
     RichViewEdit1->setObjectName("RichViewEdit1");
-    SynEdit1 = new QPlainTextEdit;
+    SynEdit1 = new TSynEdit;
     SynEdit1->setObjectName("SynEdit1");
+    SynEdit1->setHighlighter(dm_.SynSQLSyn1.get());
     pgc2->addTab(RichViewEdit1, QStringLiteral("我的笔记"));
     pgc2->addTab(SynEdit1, QStringLiteral("我的SQL"));
     pgcData = new QTabWidget(right);

@@ -12,6 +12,7 @@
 class QGroupBox;
 class QListWidget;
 class QPlainTextEdit;
+class TSynEdit;
 class QProgressBar;
 class QSplitter;
 class QTabWidget;
@@ -77,7 +78,7 @@ class TfrmMain : public QMainWindow {
     QToolBar* tbEditBar;
     QTabWidget* pgc2;
     TRichViewEdit* RichViewEdit1;
-    QPlainTextEdit* SynEdit1;
+    TSynEdit* SynEdit1;
     QTabWidget* pgcData;
     QPlainTextEdit* meminfo;
     QTimer* tmr;

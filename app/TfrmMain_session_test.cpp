@@ -3,6 +3,8 @@
 
 #include <QMenu>
 
+#include "platform/codeedit/TSynEdit.h"
+#include "platform/codeedit/TSynSQLSyn.h"
 #include "platform/richedit/RichViewEdit.h"
 
 namespace {
@@ -28,6 +30,11 @@ TEST_F(SessionTest, DefaultDatabaseFileOpensTheNotebookWithoutADialog) {
     EXPECT_EQ(w.rg1->columns(), 10);
     EXPECT_GT(w.tree->nodeCount(), 0);
     EXPECT_TRUE(w.RichViewEdit1->showCheckpoints());
+    // The SQL editor starts empty, coloured by the data module's highlighter.
+    EXPECT_EQ(w.pgc2->currentIndex(), 0);
+    EXPECT_TRUE(w.SynEdit1->text().isEmpty());
+    EXPECT_EQ(w.SynEdit1->highlighter(), dm_->SynSQLSyn1.get());
+    EXPECT_EQ(dm_->SynSQLSyn1->SQLDialect(), SqlDialect::Oracle);
     // The first node's document is shown, and the status bar says so.
     EXPECT_TRUE(notebook().documents.documentOwner().has_value());
     EXPECT_EQ(status(TStatusPanels::State), QStringLiteral("状态:已载入。"));
