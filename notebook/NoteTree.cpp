@@ -1,7 +1,5 @@
 #include "notebook/NoteTree.h"
 
-#include <QAbstractItemDelegate>
-
 #include "app/Settings.h"
 #include "app/StatusPanels.h"
 #include "app/Tdm.h"
@@ -50,18 +48,6 @@ void TNoteTree::NodeSelected() {
     documents_.ShowColumnDocument();
 }
 
-void TNoteTree::finishTitleEdit() {
-    // A title still being edited in place is written first, so that the command works
-    // on the record as the user left it (the editor would otherwise write into whatever
-    // record is current when it closes).
-    QAbstractItemDelegate* delegate = w_.tree->itemDelegate();
-    for (QWidget* editor :
-         w_.tree->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor);
-    }
-}
-
 std::optional<int64_t> TNoteTree::currentKey() const {
     // The selected node is the table's current record.
     const tome::TTomeTable& table = w_.dm->ttTree;
@@ -79,7 +65,7 @@ void TNoteTree::CollapseAll() {
 }
 
 void TNoteTree::MoveToTop() {
-    finishTitleEdit();
+    w_.tree->finishTitleEdit();
     tome::TTomeTable& table = w_.dm->ttTree;
     if (!table.Active() || table.IsEmpty())
         return;
@@ -89,7 +75,7 @@ void TNoteTree::MoveToTop() {
 }
 
 void TNoteTree::MoveUp() {
-    finishTitleEdit();
+    w_.tree->finishTitleEdit();
     dbtree::TDBTreeView& tree = *w_.tree;
     const std::optional<int64_t> key = tree.selectedKey();
     if (!key)
@@ -101,7 +87,7 @@ void TNoteTree::MoveUp() {
 }
 
 void TNoteTree::InsertSibling() {
-    finishTitleEdit();
+    w_.tree->finishTitleEdit();
     tome::TTomeTable& table = w_.dm->ttTree;
     if (!table.Active())
         return;
@@ -120,7 +106,7 @@ void TNoteTree::InsertSibling() {
 }
 
 void TNoteTree::InsertChild() {
-    finishTitleEdit();
+    w_.tree->finishTitleEdit();
     const std::optional<int64_t> parent = currentKey();
     if (!parent)
         return;
@@ -131,7 +117,7 @@ void TNoteTree::InsertChild() {
 }
 
 void TNoteTree::DeleteNode() {
-    finishTitleEdit();
+    w_.tree->finishTitleEdit();
     dbtree::TDBTreeView& tree = *w_.tree;
     const std::optional<int64_t> key = tree.selectedKey();
     if (!key)

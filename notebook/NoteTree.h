@@ -31,7 +31,6 @@ class TNoteTree {
   private:
     // Key of the selected node (the table's current record); none without one.
     std::optional<int64_t> currentKey() const;
-    void finishTitleEdit();
     // After the current node went away: show whatever node is current now.
     void afterDelete();
 

@@ -259,6 +259,7 @@ void TDBTreeView::settle() {
     TDataSet& data = dataSet();
     if (!isEditing(data))
         return;
+    finishTitleEdit();
     {
         Busy busy(*this);
         data.CheckBrowseMode();

@@ -103,6 +103,9 @@ class TDBTreeView : public QTreeView {
     std::optional<int64_t> insertChild();
     // Starts editing the selected node's title in place; false when none is selected.
     bool editCurrentNode();
+    // Writes a title still being edited in place into its record and closes the editor
+    // (the commands do so themselves; for writes to the dataset made around the tree).
+    void finishTitleEdit();
     // Deletes the node's record and those of every node below it.
     bool deleteNode(int64_t key);
     bool deleteCurrentNode();

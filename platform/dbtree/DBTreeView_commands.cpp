@@ -2,6 +2,7 @@
 #include <unordered_map>
 
 #include "platform/dbtree/DBTreeView.h"
+#include "platform/dbtree/FieldEditorDelegate.h"
 #include "platform/dbtree/TreeRecords.h"
 #include "platform/dbtree/ViewDataLink.h"
 #include "platform/ui/Text936.h"
@@ -45,6 +46,13 @@ bool TDBTreeView::editCurrentNode() {
     const int64_t key = model_->nodeOf(index)->key;
     prepareTitleEdit(model_->nodeOf(index));
     return QTreeView::edit(model_->indexOfKey(key), AllEditTriggers, nullptr);
+}
+
+void TDBTreeView::finishTitleEdit() {
+    if (QWidget* editor = delegate_->openEditor()) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 bool TDBTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {

@@ -33,7 +33,13 @@ class TreeTest : public NodeTable {
         bind();
     }
     void clickNode(int64_t key) { tree.setCurrentIndex(tree.indexOfKey(key)); }
-    QLineEdit* openEditor() { return tree.viewport()->findChild<QLineEdit*>(); }
+    // A closed editor lingers hidden until it is deleted on a later turn of the event loop.
+    QLineEdit* openEditor() {
+        for (QLineEdit* editor : tree.viewport()->findChildren<QLineEdit*>())
+            if (!editor->isHidden())
+                return editor;
+        return nullptr;
+    }
     // Enter in the editor; the delegate commits on the next turn of the event loop.
     static void pressEnter(QLineEdit* editor) {
         QTest::keyClick(editor, Qt::Key_Return);
@@ -132,6 +138,24 @@ TEST_F(TreeTest, TitleEditPutsRecordInEditAndIsPostedByTheNextMove) {
     clickNode(1);
     EXPECT_EQ(table.State(), dataset::dsBrowse);
     EXPECT_EQ(nameOf(2), "zz top");
+}
+
+TEST_F(TreeTest, ACommandWritesAndClosesAnOpenTitleEditorFirst) {
+    clickNode(2);
+    ASSERT_TRUE(tree.editCurrentNode());
+    openEditor()->setText("typed, no Enter");
+    const std::optional<int64_t> child = tree.insertChild();
+    ASSERT_TRUE(child);
+    EXPECT_EQ(nameOf(2), "typed, no Enter");
+    EXPECT_EQ(tree.nodeText(2), "typed, no Enter");
+    // The new node's title can be edited at once.
+    ASSERT_TRUE(tree.editCurrentNode());
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("child");
+    pressEnter(editor);
+    clickNode(1);
+    EXPECT_EQ(nameOf(static_cast<int>(*child)), "child");
 }
 
 TEST_F(TreeTest, TitleEditorIsLimitedToTheFieldBytesInCodePage936) {
