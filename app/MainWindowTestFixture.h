@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/AppPrompts.h"
+#include "app/HistoryMemo.h"
 #include "app/Clock.h"
 #include "app/MainMenu.h"
 #include "app/Settings.h"

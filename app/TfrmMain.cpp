@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/Clock.h"
+#include "app/HistoryMemo.h"
 #include "app/MainMenu.h"
 #include "app/Settings.h"
 #include "app/StatusPanels.h"
@@ -133,9 +134,7 @@ QWidget* TfrmMain::buildRightSide() {
     pgc2->addTab(RichViewEdit1, QStringLiteral("我的笔记"));
     pgc2->addTab(SynEdit1, QStringLiteral("我的SQL"));
     pgcData = new QTabWidget(right);
-    meminfo = new QPlainTextEdit;
-    meminfo->setObjectName("meminfo");
-    meminfo->setReadOnly(true);
+    meminfo = new THistoryMemo;
     pgcData->addTab(meminfo, QStringLiteral("历史信息"));
     auto* layout = new QVBoxLayout(right);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -147,17 +146,7 @@ QWidget* TfrmMain::buildRightSide() {
 }
 
 void TfrmMain::buildPopups() {
-    // The history memo's and the editor's own menus.
-    meminfo->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* clear = new QAction(QStringLiteral("文本清空"), meminfo);
-    auto* copyAll = new QAction(QStringLiteral("全选复制(双击)"), meminfo);
-    connect(clear, &QAction::triggered, meminfo, &QPlainTextEdit::clear);
-    connect(copyAll, &QAction::triggered, meminfo, [this] {
-        meminfo->selectAll();
-        meminfo->copy();
-    });
-    meminfo->addActions({clear, copyAll});
-
+    // The editor's own menu (the history memo brings its own).
     RichViewEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* popEdit = new QMenu(RichViewEdit1);
     popEdit->setObjectName("popEdit");

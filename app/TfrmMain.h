@@ -13,6 +13,7 @@ class QGroupBox;
 class QListWidget;
 class QPlainTextEdit;
 class TSynEdit;
+class THistoryMemo;
 class QProgressBar;
 class QSplitter;
 class QTabWidget;
@@ -80,7 +81,7 @@ class TfrmMain : public QMainWindow {
     TRichViewEdit* RichViewEdit1;
     TSynEdit* SynEdit1;
     QTabWidget* pgcData;
-    QPlainTextEdit* meminfo;
+    THistoryMemo* meminfo;
     QTimer* tmr;
     // The hint words of the current column; lives while the window is open.
     std::unique_ptr<QStringList> hintWords;

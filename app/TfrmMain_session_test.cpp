@@ -1,6 +1,7 @@
 #include "app/MainMenu.h"
 #include "app/MainWindowTestFixture.h"
 
+#include <QClipboard>
 #include <QMenu>
 
 #include "platform/codeedit/TSynEdit.h"
@@ -268,4 +269,18 @@ TEST_F(SessionTest, ClockAndPageItems) {
     EXPECT_EQ(w.pgc1->currentIndex(), 2);
     w.menus().action("menuTab0")->trigger();
     EXPECT_EQ(w.pgc1->currentIndex(), 0);
+}
+
+TEST_F(SessionTest, HistoryMemoClearsAndCopiesAllAlsoOnDoubleClick) {
+    TfrmMain& w = start();
+    w.meminfo->setPlainText(QStringLiteral("第一行\nsecond line"));
+    QApplication::clipboard()->clear();
+    QTest::mouseDClick(w.meminfo->viewport(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("第一行\nsecond line"));
+    const QList<QAction*> items = w.meminfo->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("文本清空"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("全选复制(双击)"));
+    items[0]->trigger();
+    EXPECT_TRUE(w.meminfo->toPlainText().isEmpty());
 }
