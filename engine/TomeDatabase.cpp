@@ -179,11 +179,8 @@ void TTomeDatabase::connect() {
     forwardEvents();
     try {
         accessGranted_ = !file_->Options().Encrypted;
-        if (!accessGranted_ && passwordGiven_) {
-            if (!file_->VerifyPassword(password_))
-                DatabaseError("Access denied");
-            accessGranted_ = true;
-        }
+        if (!accessGranted_ && passwordGiven_)
+            checkGivenPassword();
         createTableObjects();
     } catch (...) {
         tables_.clear();
@@ -215,9 +212,7 @@ void TTomeDatabase::disconnect() {
     if (file_)
         file_->CloseFile();
     file_.reset();
-    accessGranted_ = false;
-    password_.clear();
-    passwordGiven_ = false;
+    forgetPassword();
     if (AfterDisconnect)
         AfterDisconnect(*this);
 }
@@ -270,9 +265,7 @@ void TTomeDatabase::SetDatabasePassword(const std::string& password) {
     if (!Connected())
         return;
     accessGranted_ = false;
-    if (!file_->VerifyPassword(password))
-        DatabaseError("Access denied");
-    accessGranted_ = true;
+    checkGivenPassword();
 }
 
 void TTomeDatabase::CheckAccess() {
@@ -287,9 +280,21 @@ void TTomeDatabase::CheckAccess() {
         password_ = entered;
         passwordGiven_ = true;
     }
-    if (!file_->VerifyPassword(password_))
+    checkGivenPassword();
+}
+
+void TTomeDatabase::checkGivenPassword() {
+    if (!file_->VerifyPassword(password_)) {
+        forgetPassword();
         DatabaseError("Access denied");
+    }
     accessGranted_ = true;
+}
+
+void TTomeDatabase::forgetPassword() {
+    password_.clear();
+    passwordGiven_ = false;
+    accessGranted_ = false;
 }
 
 void TTomeDatabase::CheckModifiable() const {

@@ -138,6 +138,10 @@ class TTomeDatabase : public TTomeSessionClient {
     void checkMaintenance();
     void createTableObjects();
     void forwardEvents();
+    // Grants access when the given password matches the file; otherwise forgets it, so
+    // that the next check asks again, and fails with "Access denied".
+    void checkGivenPassword();
+    void forgetPassword();
     // The rebuild closes the stream and reopens it on the new file.
     void suspendFile();
     void resumeFile(bool passwordChanged, const std::string& newPassword);

@@ -82,6 +82,34 @@ TEST_F(TomeDatabaseTest, GivenPasswordsAreCheckedAndThePromptAskedOtherwise) {
     EXPECT_EQ(prompts_, 0);
 }
 
+TEST_F(TomeDatabaseTest, APasswordThatFailsTheCheckIsForgottenAndThePromptAskedNext) {
+    const std::string p = makeNotes("asked.tdb", "Blowfish", "pw");
+    TTomeDatabase db;
+    db.SetDatabaseName("asked");
+    db.SetFileName(p);
+    TTomeTable t;
+    t.SetDatabaseName("asked");
+    t.SetTableName("notes");
+
+    // Given before connecting: the failed connect forgets it, the next open asks.
+    db.SetDatabasePassword("wrong");
+    EXPECT_EQ(errorOf([&] { db.Open(); }), "Access denied");
+    scriptPrompt({"pw"});
+    t.Open();
+    EXPECT_EQ(prompts_, 1);
+    EXPECT_TRUE(db.AccessGranted());
+    t.Close();
+    EXPECT_FALSE(db.Connected());
+
+    // Given or typed while connected: a mismatch is forgotten as well.
+    db.Open();
+    scriptPrompt({"typo", "pw"});
+    EXPECT_EQ(errorOf([&] { db.GetComments(); }), "Access denied");
+    EXPECT_EQ(errorOf([&] { db.SetDatabasePassword("wrong"); }), "Access denied");
+    EXPECT_EQ(db.GetComments(), "");
+    EXPECT_EQ(prompts_, 2);
+}
+
 TEST_F(TomeDatabaseTest, MaintenanceNeedsAWritableFile) {
     const std::string p = makeNotes();
     TTomeDatabase db;
