@@ -43,6 +43,18 @@ void syncPath(const std::string& path, bool directory) {
         DatabaseErrorFmt("Cannot write file %s", path);
 }
 
+TTomeFolderSync& folderSync() {
+    static auto* sync = new TTomeFolderSync;
+    return *sync;
+}
+
+void syncFolder(const std::string& folder) {
+    if (folderSync())
+        folderSync()(folder);
+    else
+        syncPath(folder, true);
+}
+
 // A unique file beside the database, named "TDB..."; removed again unless kept.
 class TTempFile {
   public:
@@ -151,8 +163,13 @@ void rebuildDisk(const std::string& path, const TTomeRebuildSettings& s,
     if (rename(temp.Path().c_str(), path.c_str()) != 0)
         DatabaseErrorFmt("Cannot replace database file %s: %s", {path, std::strerror(errno)});
     temp.Keep();
-    syncPath(folderOf(path), true);
     source.CloseFile();
+    // From the rename on the new file is the database: a failing flush of the folder
+    // leaves writing the rename out to the system and must not undo the rebuild.
+    try {
+        syncFolder(folderOf(path));
+    } catch (const std::exception&) {
+    }
 }
 
 void rebuildMemory(const std::string& name, const TTomeRebuildSettings& s,
@@ -183,6 +200,10 @@ void rebuildMemory(const std::string& name, const TTomeRebuildSettings& s,
 }
 
 }  // namespace
+
+void SetFolderSync(TTomeFolderSync sync) {
+    folderSync() = std::move(sync);
+}
 
 void TTomeRebuild::CopyDatabase(TTomeFileIO& source, TTomeFileIO& target, const TTomeRebuildSettings& s,
                                 const TProgress& progress) {

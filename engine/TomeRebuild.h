@@ -39,4 +39,9 @@ class TTomeRebuild {
                              const TProgress& progress);
 };
 
+// Test seam: the flush of the folder that makes the rename of the new file durable.
+// An empty function restores the real flush.
+using TTomeFolderSync = std::function<void(const std::string& folder)>;
+void SetFolderSync(TTomeFolderSync sync);
+
 }  // namespace tome
