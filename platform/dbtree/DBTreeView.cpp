@@ -69,16 +69,6 @@ TDBTreeView::TDBTreeView(QWidget* parent)
     model_->IsExpanded = [this](const QModelIndex& index) { return isExpanded(index); };
     connect(this, &QTreeView::expanded, model_, &TDBTreeModel::expansionChanged);
     connect(this, &QTreeView::collapsed, model_, &TDBTreeModel::expansionChanged);
-    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        const TTreeNode* node = model_->nodeOf(index);
-        if (!node || !OnNodeClick)
-            return;
-        dbview::RunGuarded(errorHandler_, [&] {
-            // A click whose selection change failed leaves the dataset elsewhere.
-            if (link_->Active() && records().currentKey() == node->key)
-                OnNodeClick(pressMovedSelection_);
-        });
-    });
 
     link_->OnActiveChanged = [this] {
         editEnded_ = false;
@@ -268,12 +258,19 @@ void TDBTreeView::settle() {
 }
 
 void TDBTreeView::runWrite(const std::function<void()>& write) {
+    const std::optional<int64_t> wasOn = records().currentKey();
     try {
         Busy busy(*this);
         ControlsOff controlsOff(dataSet());
         write();
     } catch (...) {
+        // The write may have stopped on any record it visited: go back to the one the
+        // program holds, then show the records as they are.
         try {
+            if (wasOn) {
+                Busy busy(*this);
+                records().locate(*wasOn);
+            }
             rebuild();
         } catch (...) {
         }
@@ -300,12 +297,14 @@ void TDBTreeView::followSelection(const QModelIndex& current) {
             records().locateOrRaise(key);
         }
         selectKey(key);
-        pressMovedSelection_ = true;
+        pressSelection_ = PressSelection::Moved;
         if (OnAfterSelectionChange)
             OnAfterSelectionChange();
     });
-    if (!moved)
+    if (!moved) {
+        pressSelection_ = PressSelection::Refused;
         selectCurrentRecord();
+    }
 }
 
 bool TDBTreeView::viewportEvent(QEvent* event) {
@@ -313,8 +312,28 @@ bool TDBTreeView::viewportEvent(QEvent* event) {
 }
 
 void TDBTreeView::mousePressEvent(QMouseEvent* event) {
-    pressMovedSelection_ = false;
+    pressSelection_ = PressSelection::Kept;
     QTreeView::mousePressEvent(event);
+}
+
+void TDBTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+    pressSelection_ = PressSelection::Kept;  // the second press of a double click
+    QTreeView::mouseDoubleClickEvent(event);
+}
+
+// Every left click in the tree is reported: on a row, on its expand arrow or on empty
+// space, as long as the selected node is the dataset's current record.
+void TDBTreeView::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !OnNodeClick || pressSelection_ == PressSelection::Refused)
+        return;
+    dbview::RunGuarded(errorHandler_, [&] {
+        if (!link_->Active())
+            return;
+        const std::optional<int64_t> current = records().currentKey();
+        if (current && current == selectedKey())
+            OnNodeClick(pressSelection_ == PressSelection::Moved);
+    });
 }
 
 void TDBTreeView::keyPressEvent(QKeyEvent* event) {

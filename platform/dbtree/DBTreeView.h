@@ -15,8 +15,9 @@
 //
 // Errors: the commands below raise the dataset's errors to their caller. What the tree
 // does on its own for a key, click, drop or editor commit goes to the error handler (see
-// ViewErrors.h). A failed write cancels the edit it began, and the tree then shows the
-// records as they are.
+// ViewErrors.h). A failed write cancels the edit it began and returns the dataset to the
+// record it was on; the tree then shows the records as they are (what a command wrote
+// before it failed stays).
 //
 // The view's tool tip (setToolTip) is its hint, shown over every node.
 //
@@ -76,8 +77,10 @@ class TDBTreeView : public QTreeView {
     std::function<void()> OnBeforeSelectionChange;
     // The selection has moved; the dataset is on the new node's record.
     std::function<void()> OnAfterSelectionChange;
-    // A click on a node; selectionMoved: the press of this click moved the selection
-    // (OnAfterSelectionChange has run for it already).
+    // A left click anywhere in the tree (a row, its expand arrow, empty space) while the
+    // selected node is the current record; not after a press whose selection change
+    // failed. selectionMoved: the press of this click moved the selection
+    // (OnAfterSelectionChange has run for it already). A double click is two clicks.
     std::function<void(bool selectionMoved)> OnNodeClick;
 
     // --- the nodes
@@ -113,6 +116,7 @@ class TDBTreeView : public QTreeView {
     // written, for an unknown node or target, or a target inside the node's own subtree.
     bool moveNode(int64_t key, int64_t newParentKey);
     // Copies the node and everything below it under `targetParentKey`; the copy's key.
+    // The dataset and the selection stay on the record they were on.
     std::optional<int64_t> copySubtree(int64_t key, int64_t targetParentKey);
     // What dropping `key` onto `targetKey` (0: empty space) does.
     bool dropNode(int64_t key, int64_t targetKey, bool copy);
@@ -124,6 +128,8 @@ class TDBTreeView : public QTreeView {
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -170,7 +176,8 @@ class TDBTreeView : public QTreeView {
     void syncCurrentRecord();
     // Posts (or cancels, when unchanged) a pending edit of the current record.
     void settle();
-    // Runs a write of the tree's own; after a failure the nodes are read again.
+    // Runs a write of the tree's own. After a failure the dataset goes back to the record
+    // it was on, the nodes are read again and the error is raised again.
     void runWrite(const std::function<void()>& write);
     void followSelection(const QModelIndex& current);
     void prepareTitleEdit(TTreeNode* node);
@@ -185,7 +192,8 @@ class TDBTreeView : public QTreeView {
     int busy_ = 0;                   // the tree itself is working on the dataset
     bool syncing_ = false;           // the tree itself is moving the selection
     bool titleEditStarted_ = false;  // the open title editor put the record into edit state
-    bool pressMovedSelection_ = false;  // the last mouse press moved the selection
+    enum class PressSelection { Kept, Moved, Refused };
+    PressSelection pressSelection_ = PressSelection::Kept;  // what the last mouse press did
     bool editEnded_ = false;         // a post or cancel of one record, its change event to come
 };
 

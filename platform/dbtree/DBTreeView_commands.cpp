@@ -180,10 +180,13 @@ std::optional<int64_t> TDBTreeView::copySubtree(int64_t key, int64_t targetParen
     }
     int64_t next = nodes.maxKey();
     std::vector<int64_t> copies;
+    // The program's open document belongs to the current record: the copy leaves it there.
+    const std::optional<int64_t> wasOn = records().currentKey();
     runWrite([&] {
         TTreeRecords recs = records();
         copies = recs.copy(originals, targetParentKey, [&] { return ++next; });
-        recs.locate(copies.front());
+        if (wasOn)
+            recs.locate(*wasOn);
     });
     {
         Syncing syncing(*this);
@@ -194,7 +197,7 @@ std::optional<int64_t> TDBTreeView::copySubtree(int64_t key, int64_t targetParen
             copyOf[originals[i].first] = copies[i];
         }
     }
-    selectKey(copies.front());
+    selectCurrentRecord();
     return copies.front();
 }
 

@@ -248,6 +248,45 @@ TEST_F(TreeTest, AFailedWriteRaisesCancelsAndShowsTheRecordsAsTheyAre) {
     EXPECT_EQ(tree.nodeCount(), 6);
 }
 
+// A command that fails part-way raises the dataset's error and leaves the dataset and
+// the selection on the record they were on; what it wrote before the failure is shown.
+struct FailingCommand {
+    const char* name;
+    int writesLeft;  // posts and deletes that succeed before the failure
+    std::function<void(TDBTreeView&)> run;
+};
+
+void PrintTo(const FailingCommand& command, std::ostream* os) {
+    *os << command.name;
+}
+
+class FailedCommandTest : public TreeTest, public ::testing::WithParamInterface<FailingCommand> {};
+
+TEST_P(FailedCommandTest, RaisesAndStaysOnTheRecordItWasOn) {
+    ASSERT_EQ(currentId(), 1);
+    writesLeft = GetParam().writesLeft;
+    try {
+        GetParam().run(tree);
+        ADD_FAILURE() << "no error raised";
+    } catch (const dataset::EDatabaseError& e) {
+        EXPECT_STREQ(e.what(), "Disk is full");
+    }
+    EXPECT_EQ(table.State(), dataset::dsBrowse);
+    EXPECT_EQ(currentId(), 1);
+    EXPECT_EQ(tree.selectedKey(), 1);
+    EXPECT_EQ(tree.nodeCount(), table.RecordCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FailedCommandTest,
+    ::testing::Values(
+        // 6 is deleted, 5 fails, 1 is still there
+        FailingCommand{"DeleteFailingBelowTheNode", 1, [](TDBTreeView& t) { t.deleteNode(1); }},
+        // 1 is copied, the copy of 5 fails
+        FailingCommand{"CopyFailingPartWay", 1, [](TDBTreeView& t) { t.copySubtree(1, 2); }},
+        FailingCommand{"MoveOfAnotherNode", 0, [](TDBTreeView& t) { t.moveNode(5, 2); }}),
+    [](const ::testing::TestParamInfo<FailingCommand>& info) { return std::string(info.param.name); });
+
 TEST_F(TreeTest, ChangesMadeElsewhereAppearWhenPosted) {
     table.AppendRecord({10, 2, "from import"});
     EXPECT_EQ(tree.parentKeyOf(10), 2);
@@ -369,17 +408,56 @@ TEST_F(TreeDropTest, DropMovesCtrlDropCopiesEmptySpaceIsTopLevel) {
     EXPECT_EQ(tree.childKeys(2).size(), 1u);
 }
 
-TEST_F(TreeDropTest, EveryClickIsReportedWithWhetherItMovedTheSelection) {
+TEST_F(TreeDropTest, ACtrlDropLeavesTheUserOnTheDraggedNode) {
+    clickNode(5);
+    int selectionChanges = 0;
+    tree.OnBeforeSelectionChange = tree.OnAfterSelectionChange = [&] { ++selectionChanges; };
+    drop(5, 2, Qt::ControlModifier);
+    ASSERT_EQ(table.RecordCount(), 8);
+    EXPECT_EQ(currentId(), 5);
+    EXPECT_EQ(tree.selectedKey(), 5);
+    EXPECT_EQ(selectionChanges, 0);
+}
+
+TEST_F(TreeDropTest, EveryLeftClickIsReportedWithWhetherItMovedTheSelection) {
     std::vector<std::string> calls;
     tree.OnNodeClick = [&](bool moved) { calls.push_back(moved ? "click moved" : "click"); };
     tree.OnAfterSelectionChange = [&] { calls.push_back("changed"); };
-    const QPoint onB = tree.visualRect(tree.indexOfKey(1)).center();
+    bool refuse = false;
+    tree.OnBeforeSelectionChange = [&] {
+        if (refuse)
+            dataset::Abort();
+    };
+    const QRect rowB = tree.visualRect(tree.indexOfKey(1));
+    const QPoint onB = rowB.center();
+    const QPoint arrowOfB(rowB.left() - tree.indentation() / 2, onB.y());
     const QPoint onA = tree.visualRect(tree.indexOfKey(2)).center();
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, onB);  // node 1 is selected already
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, onA);
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, onA);
+    const QPoint emptySpace(150, 390);
+    auto click = [&](Qt::MouseButton button, QPoint pos) {
+        QTest::mouseClick(tree.viewport(), button, {}, pos);
+    };
+
+    click(Qt::LeftButton, onB);  // node 1 is selected already
+    click(Qt::LeftButton, onA);
+    click(Qt::LeftButton, onA);
+    click(Qt::LeftButton, emptySpace);
+    EXPECT_EQ(tree.selectedKey(), 2);
+    click(Qt::LeftButton, arrowOfB);
+    EXPECT_FALSE(tree.isExpanded(tree.indexOfKey(1)));
+    EXPECT_EQ(tree.selectedKey(), 2);
+    click(Qt::RightButton, onA);
+    click(Qt::MiddleButton, emptySpace);
+    refuse = true;  // the dataset stays on node 2: nothing to report
+    click(Qt::LeftButton, onB);
+    refuse = false;
+    EXPECT_EQ(tree.selectedKey(), 2);
+    // A double click is two clicks: press, release, double click, release.
+    click(Qt::LeftButton, onA);
+    QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, onA);
+    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, onA);
+
     EXPECT_EQ(currentId(), 2);
-    EXPECT_THAT(calls, ElementsAre("click", "changed", "click moved", "click"));
+    EXPECT_THAT(calls, ElementsAre("click", "changed", "click moved", "click", "click", "click", "click", "click"));
 }
 
 TEST_F(TreeDropTest, TheTreesHintShowsOverEveryNode) {

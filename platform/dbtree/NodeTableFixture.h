@@ -38,9 +38,11 @@ class NodeTable : public ::testing::Test, private WithApplication {
         table.BeforePost = [this](dataset::TDataSet& ds) {
             if (!failPost.empty())
                 dataset::DatabaseError(failPost);
+            countWrite();
             if (ds.FieldByName("pr_id")->IsNull())
                 ds.FieldByName("pr_id")->SetAsInteger(++lastKey);
         };
+        table.BeforeDelete = [this](dataset::TDataSet&) { countWrite(); };
         table.Open();
         source.SetAutoEdit(false);  // as the notebook binds its tree
     }
@@ -61,6 +63,13 @@ class NodeTable : public ::testing::Test, private WithApplication {
         tree.setDataSource(&source);
     }
 
+    void countWrite() {
+        if (writesLeft == 0)
+            dataset::DatabaseError("Disk is full");
+        if (writesLeft > 0)
+            --writesLeft;
+    }
+
     int currentId() const { return table.FieldByName("pr_id")->AsInteger(); }
     int parentOf(int id) {
         return table.Lookup("pr_id", id, "pr_parent").IsNull()
@@ -75,6 +84,7 @@ class NodeTable : public ::testing::Test, private WithApplication {
     TDBTreeView tree;
     int lastKey = 0;
     std::string failPost;  // when set, every post fails with this message
+    int writesLeft = -1;   // posts and deletes that succeed before the rest fail; -1: all do
 };
 
 }  // namespace dbtree::testing
