@@ -11,6 +11,7 @@
 namespace tome {
 
 class TTomeDatabase;
+class TTomeSlotMap;
 
 class TTomeDBDataSet : public dataset::TDataSet, public TTomeSessionClient {
   public:
@@ -33,8 +34,9 @@ class TTomeDBDataSet : public dataset::TDataSet, public TTomeSessionClient {
     // The database while the dataset is attached to it (open), else null.
     TTomeDatabase* Database() const { return database_; }
 
-    // Called by the database after its file was rebuilt underneath the open dataset.
-    virtual void FileRebuilt() {}
+    // Called by the database after its file was rebuilt underneath the open dataset;
+    // `moved` tells where the rows went (null: they kept their slots).
+    virtual void FileRebuilt(const TTomeSlotMap* /*moved*/) {}
 
     // TTomeSessionClient
     const void* Owner() const override { return owner_; }

@@ -21,6 +21,7 @@ namespace tome {
 class TTomeSession;
 class TTomeDBDataSet;
 class TTomeRebuild;
+class TTomeSlotMap;
 
 class TTomeDatabase : public TTomeSessionClient {
   public:
@@ -142,9 +143,10 @@ class TTomeDatabase : public TTomeSessionClient {
     // that the next check asks again, and fails with "Access denied".
     void checkGivenPassword();
     void forgetPassword();
-    // The rebuild closes the stream and reopens it on the new file.
+    // The rebuild closes the stream and reopens it on the new file; `moved` tells where
+    // the rows went (null: the rebuild failed and the old file stays).
     void suspendFile();
-    void resumeFile(bool passwordChanged, const std::string& newPassword);
+    void resumeFile(bool passwordChanged, const std::string& newPassword, const TTomeSlotMap* moved);
 
     const void* owner_;
     std::string fileName_, databaseName_, sessionName_;

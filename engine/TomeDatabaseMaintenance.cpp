@@ -113,7 +113,8 @@ void TTomeDatabase::suspendFile() {
 
 // Reopens the file after a rebuild (or after a failed one) and brings the tables and
 // datasets up to date. A database that had access keeps it under the new password.
-void TTomeDatabase::resumeFile(bool passwordChanged, const std::string& newPassword) {
+void TTomeDatabase::resumeFile(bool passwordChanged, const std::string& newPassword,
+                               const TTomeSlotMap* moved) {
     if (!file_)
         return;
     file_->OpenFile(FilePath(), mediumType_, readOnly_, exclusive_);
@@ -131,7 +132,7 @@ void TTomeDatabase::resumeFile(bool passwordChanged, const std::string& newPassw
         t->RefreshTable();
     const std::vector<TTomeDBDataSet*> dataSets = dataSets_;
     for (TTomeDBDataSet* ds : dataSets)
-        ds->FileRebuilt();
+        ds->FileRebuilt(moved);
 }
 
 void TTomeDatabase::FlushCache() {

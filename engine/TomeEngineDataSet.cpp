@@ -9,6 +9,7 @@
 #include "engine/TomeDatabase.h"
 #include "engine/TomeFieldCodec.h"
 #include "engine/TomeFieldTypes.h"
+#include "engine/TomeSlotMap.h"
 #include "platform/dataset/DataSetMessages.h"
 #include "platform/dataset/DateTime.h"
 #include "platform/dataset/FieldTypeInfo.h"
@@ -123,14 +124,22 @@ void TTomeEngineDataSet::RebuildList() {
     cursor_ = -1;
 }
 
-void TTomeEngineDataSet::FileRebuilt() {
-    // Slots are renumbered by a rebuild: start again from the first row.
+// A rebuild renumbers the slots: the shown rows are built again (with the range and the
+// filter) and the cursor goes back to the row it was on, found by its new slot; to the
+// first row only when that row is no longer shown. Staying on the row changes nothing a
+// view shows, so no event is sent. Pending edits were posted before the rebuild; one
+// still open is cancelled.
+void TTomeEngineDataSet::FileRebuilt(const TTomeSlotMap* moved) {
     if (!Active())
         return;
+    const int32_t slot = CurrentSlot();
+    RebuildList();
+    cursor_ = positionOfSlot(moved ? moved->NewSlot(storage_->TableName(), slot) : slot);
+    const bool stays = cursor_ >= 0;
     if (State() == dataset::dsEdit || State() == dataset::dsInsert)
         Cancel();
-    RebuildList();
-    First();
+    if (!stays || !loadCurrent(false))
+        First();
 }
 
 // --- navigation

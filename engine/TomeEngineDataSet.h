@@ -37,7 +37,7 @@ class TTomeEngineDataSet : public TTomeDBDataSet, public TFilterRowSource {
     // The slot of the current row, -1 when there is none.
     int32_t CurrentSlot() const;
 
-    void FileRebuilt() override;
+    void FileRebuilt(const TTomeSlotMap* moved) override;
     // Bookmarks compare as the slot numbers they hold.
     int CompareBookmarks(const dataset::TBookmark& a, const dataset::TBookmark& b) const override;
 

@@ -116,14 +116,16 @@ void copyStructure(TTomeFileIO& source, TTomeFileIO& target, const std::string& 
 }
 
 // Live rows in the order the table presents them: its primary index, else slot order.
+// Notes in `moved` the new slot of each row.
 void copyRows(TTomeFileIO& source, TTomeFileIO& target, const std::string& name,
-              const TTomeRebuild::TProgress& progress) {
+              const TTomeRebuild::TProgress& progress, TTomeSlotMap& moved) {
     TTomeTableIO from(source, name), to(target, name);
     from.OpenTable();
     to.OpenTable();
     const TOrderList order = from.OrderList(from.PrimaryIndex());
     const auto& fields = from.FieldDefs();
     TTomeRowValues values(fields.size());
+    std::vector<int32_t> newSlots(from.RecordTab().size(), -1);
     for (size_t i = 0; i < order.size(); ++i) {
         if (progress)
             progress(static_cast<int>(std::lround(double(i + 1) / double(order.size()) * 100)));
@@ -132,14 +134,15 @@ void copyRows(TTomeFileIO& source, TTomeFileIO& target, const std::string& name,
             values[f].Supplied = true;
             values[f].Data = IsBlobType(fields[f].Type) ? row.Blobs[f]->Value() : std::move(row.Values[f]);
         }
-        to.AppendRow(values);
+        newSlots[static_cast<size_t>(order[i].Slot)] = to.AppendRow(values);
     }
     to.CloseTable();
     from.CloseTable();
+    moved.Add(name, std::move(newSlots));
 }
 
-void rebuildDisk(const std::string& path, const TTomeRebuildSettings& s,
-                 const TTomeRebuild::TProgress& progress) {
+TTomeSlotMap rebuildDisk(const std::string& path, const TTomeRebuildSettings& s,
+                         const TTomeRebuild::TProgress& progress) {
     // Held exclusively for the whole rebuild: nobody else can write into the old file
     // while it is copied, nor open it until the new one is in place.
     TTomeFileIO source;
@@ -153,10 +156,11 @@ void rebuildDisk(const std::string& path, const TTomeRebuildSettings& s,
     TTempFile temp(path);
     if (!createFile(temp.Path(), s, mtDisk))
         DatabaseErrorFmt("Cannot create file %s", temp.Path());
+    TTomeSlotMap moved;
     {
         TTomeFileIO target;
         openTarget(target, temp.Path(), mtDisk, s);
-        TTomeRebuild::CopyDatabase(source, target, s, progress);
+        moved = TTomeRebuild::CopyDatabase(source, target, s, progress);
         target.CloseFile();
     }
     syncPath(temp.Path(), false);
@@ -170,10 +174,11 @@ void rebuildDisk(const std::string& path, const TTomeRebuildSettings& s,
         syncFolder(folderOf(path));
     } catch (const std::exception&) {
     }
+    return moved;
 }
 
-void rebuildMemory(const std::string& name, const TTomeRebuildSettings& s,
-                   const TTomeRebuild::TProgress& progress) {
+TTomeSlotMap rebuildMemory(const std::string& name, const TTomeRebuildSettings& s,
+                           const TTomeRebuild::TProgress& progress) {
     std::shared_ptr<TTomeMemoryStream> original = FindMemoryStream(name);
     if (!original)
         DatabaseErrorFmt("Cannot open file %s", name);
@@ -183,12 +188,13 @@ void rebuildMemory(const std::string& name, const TTomeRebuildSettings& s,
         DatabaseError("Access denied");
     auto fresh = std::make_shared<TTomeMemoryStream>();
     const std::string tempName = RegisterMemoryStream(fresh);
+    TTomeSlotMap moved;
     try {
         if (!createFile(tempName, s, mtMemory))
             DatabaseErrorFmt("Cannot create file %s", tempName);
         TTomeFileIO target;
         openTarget(target, tempName, mtMemory, s);
-        TTomeRebuild::CopyDatabase(source, target, s, progress);
+        moved = TTomeRebuild::CopyDatabase(source, target, s, progress);
         target.CloseFile();
     } catch (...) {
         UnregisterMemoryStream(tempName);
@@ -197,6 +203,7 @@ void rebuildMemory(const std::string& name, const TTomeRebuildSettings& s,
     UnregisterMemoryStream(tempName);
     source.CloseFile();
     original->Data() = std::move(fresh->Data());
+    return moved;
 }
 
 }  // namespace
@@ -205,8 +212,8 @@ void SetFolderSync(TTomeFolderSync sync) {
     folderSync() = std::move(sync);
 }
 
-void TTomeRebuild::CopyDatabase(TTomeFileIO& source, TTomeFileIO& target, const TTomeRebuildSettings& s,
-                                const TProgress& progress) {
+TTomeSlotMap TTomeRebuild::CopyDatabase(TTomeFileIO& source, TTomeFileIO& target,
+                                        const TTomeRebuildSettings& s, const TProgress& progress) {
     std::string comments;
     if (!source.GetComments(s.OldPassword, comments) || !target.SetComments(s.NewPassword, comments))
         DatabaseError("Cannot copy the comments of the database");
@@ -216,8 +223,10 @@ void TTomeRebuild::CopyDatabase(TTomeFileIO& source, TTomeFileIO& target, const 
     const std::vector<std::string> tables = source.GetTableNames();
     for (const std::string& name : tables)
         copyStructure(source, target, name);
+    TTomeSlotMap moved;
     for (const std::string& name : tables)
-        copyRows(source, target, name, progress);
+        copyRows(source, target, name, progress, moved);
+    return moved;
 }
 
 void TTomeRebuild::Run(TTomeDatabase& db, const TTomeRebuildSettings& settings) {
@@ -239,18 +248,17 @@ void TTomeRebuild::Run(TTomeDatabase& db, const TTomeRebuildSettings& settings) 
         if (db.OnOperationProgress)
             db.OnOperationProgress(db, percent);
     };
+    TTomeSlotMap moved;
     try {
-        if (medium == mtDisk)
-            rebuildDisk(path, settings, progress);
-        else
-            rebuildMemory(path, settings, progress);
+        moved = medium == mtDisk ? rebuildDisk(path, settings, progress)
+                                 : rebuildMemory(path, settings, progress);
     } catch (...) {
         for (TTomeDatabase* user : users)
-            user->resumeFile(false, {});
+            user->resumeFile(false, {}, nullptr);
         throw;
     }
     for (TTomeDatabase* user : users)
-        user->resumeFile(passwordChanged, settings.NewPassword);
+        user->resumeFile(passwordChanged, settings.NewPassword, &moved);
 }
 
 }  // namespace tome

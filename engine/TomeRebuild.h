@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/TomeSlotMap.h"
+
 namespace tome {
 
 class TTomeDatabase;
@@ -34,9 +36,10 @@ class TTomeRebuild {
     // the old file in place.
     static void Run(TTomeDatabase& database, const TTomeRebuildSettings& settings);
 
-    // Copies the whole content of `source` (key set) into the new, empty, open `target`.
-    static void CopyDatabase(TTomeFileIO& source, TTomeFileIO& target, const TTomeRebuildSettings& settings,
-                             const TProgress& progress);
+    // Copies the whole content of `source` (key set) into the new, empty, open `target`;
+    // returns where the rows went.
+    static TTomeSlotMap CopyDatabase(TTomeFileIO& source, TTomeFileIO& target,
+                                     const TTomeRebuildSettings& settings, const TProgress& progress);
 };
 
 // Test seam: the flush of the folder that makes the rename of the new file durable.

@@ -1,7 +1,9 @@
-// What a rebuild (compaction, password change) leaves to the tables open on the file.
+// What a rebuild (compaction, password change) leaves to the tables open on the file:
+// each stays on the row it was on, and the outcome does not depend on the last flush.
 #include "engine/TomeRebuild.h"
 
 #include "engine/TomeComponentTestFixture.h"
+#include "platform/dataset/DataSource.h"
 
 using namespace tome;
 using namespace tome::test;
@@ -15,9 +17,86 @@ class TomeRebuildTest : public ComponentTest {
         SetFolderSync({});
         ComponentTest::TearDown();
     }
+
+    static void moveTo(TTomeTable& t, const std::string& name) {
+        ASSERT_TRUE(t.Locate("name", TValue(name), 0)) << name;
+    }
 };
 
 }  // namespace
+
+TEST_F(TomeRebuildTest, OpenTablesStayOnTheirRowsWithTheirFiltersAndRanges) {
+    const std::string p = makeNotes();
+    {
+        // Rows n0..n11, two per pr_id; the first two are deleted so that every slot moves.
+        auto t = openTable(p);
+        for (int i = 0; i < 12; ++i)
+            addNote(*t, i / 2, i % 2 ? "java2" : "delphi", "n" + std::to_string(i),
+                    "body" + std::to_string(i));
+        t->First();
+        t->Delete();
+        t->Delete();
+    }
+    TTomeDatabase db;
+    db.SetDatabaseName("xx");
+    db.SetFileName(p);
+    db.Open();
+
+    auto master = openTable(p);
+    moveTo(*master, "n9");
+    // A range of the pr_id index (n8, n9), on the second of the two equal keys.
+    auto detail = openTable(p, "notes", "by_pr");
+    TDataSource source(master.get());
+    detail->SetMasterFields("pr_id");
+    detail->SetMasterSource(&source);
+    moveTo(*detail, "n9");
+    auto filtered = openTable(p);
+    filtered->SetFilter("lang_type = 'java2'");
+    filtered->SetFiltered(true);
+    moveTo(*filtered, "n7");
+    // A table of the rebuilding database object itself.
+    TTomeTable own;
+    own.SetDatabaseName("xx");
+    own.SetTableName("notes");
+    own.SetIndexName("by_pr");
+    own.Open();
+    moveTo(own, "n5");
+
+    const std::vector<std::pair<std::string, std::function<bool()>>> rebuilds = {
+        {"compact", [&] { return db.Compact(); }},
+        {"set a password", [&] { return db.ChangePassword("pw", true); }},
+        {"compact encrypted", [&] { return db.Compact(); }},
+        {"remove the password", [&] { return db.ChangePassword("", false); }},
+    };
+    for (const auto& [what, rebuild] : rebuilds) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(rebuild());
+        EXPECT_EQ(master->FieldByName("name")->AsString(), "n9");
+        EXPECT_EQ(detail->FieldByName("name")->AsString(), "n9");
+        EXPECT_EQ(detail->RecordCount(), 2);
+        EXPECT_EQ(filtered->FieldByName("name")->AsString(), "n7");
+        EXPECT_EQ(filtered->FieldByName("body")->AsString(), "body7");
+        EXPECT_EQ(filtered->RecordCount(), 5);
+        EXPECT_EQ(own.FieldByName("name")->AsString(), "n5");
+    }
+
+    // Writes go to the row the table is on; an edit under way is posted before the
+    // rebuild and the table stays on its row.
+    own.Edit();
+    own.FieldByName("body")->SetAsString("edited");
+    own.Post();
+    master->Edit();
+    master->FieldByName("body")->SetAsString("posted first");
+    ASSERT_TRUE(db.Compact());
+    EXPECT_EQ(master->State(), dsBrowse);
+    EXPECT_EQ(master->FieldByName("name")->AsString(), "n9");
+    auto fresh = openTable(p);
+    moveTo(*fresh, "n5");
+    EXPECT_EQ(fresh->FieldByName("body")->AsString(), "edited");
+    moveTo(*fresh, "n9");
+    EXPECT_EQ(fresh->FieldByName("body")->AsString(), "posted first");
+    EXPECT_EQ(fresh->RecordCount(), 10);
+}
 
 TEST_F(TomeRebuildTest, AFailingFolderFlushAfterTheRenameDoesNotUndoThePasswordChange) {
     const std::string p = makeNotes("flush.tdb", "Blowfish", "old");
