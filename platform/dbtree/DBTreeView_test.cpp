@@ -451,13 +451,15 @@ TEST_F(TreeDropTest, EveryLeftClickIsReportedWithWhetherItMovedTheSelection) {
     click(Qt::LeftButton, onB);
     refuse = false;
     EXPECT_EQ(tree.selectedKey(), 2);
-    // A double click is two clicks: press, release, double click, release.
-    click(Qt::LeftButton, onA);
-    QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, onA);
-    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, onA);
+    // A double click is two clicks (press, release, double click, release); only the
+    // first moves the selection.
+    click(Qt::LeftButton, onB);
+    QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, onB);
+    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, onB);
 
-    EXPECT_EQ(currentId(), 2);
-    EXPECT_THAT(calls, ElementsAre("click", "changed", "click moved", "click", "click", "click", "click", "click"));
+    EXPECT_EQ(currentId(), 1);
+    EXPECT_THAT(calls, ElementsAre("click", "changed", "click moved", "click", "click", "click",  //
+                                   "changed", "click moved", "click"));
 }
 
 TEST_F(TreeDropTest, TheTreesHintShowsOverEveryNode) {
