@@ -1,5 +1,7 @@
 #include "app/Clock.h"
 
+#include <QLocale>
+
 namespace {
 std::function<QDateTime()>& source() {
     static std::function<QDateTime()> s;
@@ -13,4 +15,17 @@ QDateTime TClock::now() {
 
 void TClock::setSource(std::function<QDateTime()> s) {
     source() = std::move(s);
+}
+
+QString TClock::LongTimeFormat(const QLocale& locale) {
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            out += c;
+    }
+    return out.simplified();
 }

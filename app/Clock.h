@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QDateTime>
+#include <QString>
+
+class QLocale;
 
 #include <functional>
 
@@ -10,4 +13,7 @@ class TClock {
     static QDateTime now();
     // Replaces the clock (tests); an empty function goes back to the system time.
     static void setSource(std::function<QDateTime()> source);
+    // The locale's long time format without its time-zone field: hours, minutes and
+    // seconds as the clock panel shows them.
+    static QString LongTimeFormat(const QLocale& locale);
 };

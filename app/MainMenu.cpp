@@ -1,6 +1,8 @@
 #include "app/MainMenu.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QActionGroup>
 #include <QComboBox>
 #include <QMenu>
@@ -17,6 +19,46 @@ TMainMenu::TMainMenu(QMenuBar* bar, QToolBar* toolbar, QWidget* window) : QObjec
     buildOtherMenus(bar);
     buildToolbarMenus();
     buildToolbar(toolbar);
+    qApp->installEventFilter(this);
+}
+
+namespace {
+
+// Whether the item can be chosen now: it is enabled, and so is every menu on the way to
+// it from the menu bar.
+bool reachable(const QAction* a) {
+    if (!a->isEnabled() || !a->isVisible())
+        return false;
+    for (QObject* owner : a->associatedObjects()) {
+        if (auto* menu = qobject_cast<QMenu*>(owner)) {
+            if (menu->isEnabled() && reachable(menu->menuAction()))
+                return true;
+        } else if (qobject_cast<QMenuBar*>(owner)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool TMainMenu::eventFilter(QObject* watched, QEvent* event) {
+    // The menu's shortcuts come before the focused control's own use of a key (the
+    // editors take Ctrl+Ins as copy, for instance): a control of this window is not
+    // offered a key that a reachable menu item has.
+    if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != window_)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    for (const QAction* a : std::as_const(actions_)) {
+        if (!a->shortcut().isEmpty() && a->shortcut().matches(pressed) == QKeySequence::ExactMatch &&
+            reachable(a)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return false;
 }
 
 QAction* TMainMenu::action(const QString& name) const {
@@ -243,13 +285,30 @@ QAction* TMainMenu::button(QToolBar* toolbar, const QString& name, const QString
         toolbar->addAction(a);
     } else {
         auto* b = new QToolButton(toolbar);
-        b->setDefaultAction(a);
         b->setMenu(dropDown);
         b->setPopupMode(menuOnly ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
         b->setObjectName(name);
+        b->setToolTip(hint);
+        b->setText(a->text());
         toolbar->addWidget(b);
         if (menuOnly)
             a->setEnabled(true);
+        // The button's own part runs its command; its drop-down stays usable while any of
+        // its items is, even when the button's own command is not.
+        connect(b, &QToolButton::clicked, a, [a] {
+            if (a->isEnabled())
+                a->trigger();
+        });
+        auto follow = [a, b, dropDown] {
+            bool enabled = a->isEnabled();
+            for (const QAction* item : dropDown->actions())
+                enabled = enabled || (item->isEnabled() && !item->isSeparator());
+            b->setEnabled(enabled);
+        };
+        connect(a, &QAction::enabledChanged, b, follow);
+        for (QAction* item : dropDown->actions())
+            connect(item, &QAction::enabledChanged, b, follow);
+        follow();
     }
     return a;
 }

@@ -37,6 +37,9 @@ class TMainMenu : public QObject {
     QComboBox* cmbFont = nullptr;
     QComboBox* cmbFontSize = nullptr;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     QAction* add(QMenu* menu, const QString& name, const QString& caption, const QString& shortcut = {});
     QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption);

@@ -17,6 +17,7 @@ Tdm::Tdm()
     ttFieldList.BeforeInsert = [](dataset::TDataSet&) { dataset::DatabaseError(kNoNewColumn); };
 
     open.filter = QStringLiteral("数据库(*.mdb)|*.mdb|");
+    open.noReadOnlyReturn = true;
     sd.filter = QStringLiteral("数据文件(*.bin)|*.bin");
     sd2.filter = QStringLiteral("sql文件(*.sql)|*.sql");
     sd3.filter = QStringLiteral("数据库备份(*.mdb)|*.mdb");

@@ -90,6 +90,8 @@ void TfrmMain::buildLayout() {
     split_->addWidget(buildLeftPanel());
     split_->addWidget(buildRightSide());
     split_->setStretchFactor(1, 1);
+    // A drag of the divider is the panel's width, also while another page is shown.
+    connect(split_, &QSplitter::splitterMoved, this, [this] { panelWidth_ = split_->sizes().value(0); });
     stat1 = new TStatusPanels(tb1);
     auto* layout = new QVBoxLayout(tb1);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -227,7 +229,7 @@ void TfrmMain::tmrTimer() {
     const QLocale locale = QLocale::system();
     stat1->setPanelText(TStatusPanels::Clock, locale.toString(now.date(), QLocale::ShortFormat) +
                                                   QLatin1Char(' ') +
-                                                  locale.toString(now.time(), QLocale::LongFormat));
+                                                  locale.toString(now.time(), TClock::LongTimeFormat(locale)));
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 
 #include <QClipboard>
 #include <QMenu>
+#include <QToolButton>
 
 #include "platform/codeedit/TSynEdit.h"
 #include "platform/codeedit/TSynSQLSyn.h"
@@ -264,7 +265,17 @@ TEST_F(SessionTest, ClockAndPageItems) {
     w.tmrTimer();
     const QLocale l = QLocale::system();
     EXPECT_EQ(status(TStatusPanels::Clock), l.toString(QDate(2026, 3, 4), QLocale::ShortFormat) + " " +
-                                                l.toString(QTime(15, 7, 9), QLocale::LongFormat));
+                                                l.toString(QTime(15, 7, 9), TClock::LongTimeFormat(l)));
+    // No time-zone name in the panel, whatever the locale's long format holds.
+    struct Case {
+        const char* locale;
+        const char* time;
+    };
+    for (const Case& c : {Case{"zh_CN", "15:07:09"}, Case{"en_US", "3:07:09 PM"}, Case{"de_DE", "15:07:09"}}) {
+        SCOPED_TRACE(c.locale);
+        const QLocale other(QString::fromLatin1(c.locale));
+        EXPECT_EQ(other.toString(QTime(15, 7, 9), TClock::LongTimeFormat(other)), QString::fromLatin1(c.time));
+    }
     w.menus().action("menuTab2")->trigger();
     EXPECT_EQ(w.pgc1->currentIndex(), 2);
     w.menus().action("menuTab0")->trigger();
@@ -283,4 +294,30 @@ TEST_F(SessionTest, HistoryMemoClearsAndCopiesAllAlsoOnDoubleClick) {
     EXPECT_EQ(items[1]->text(), QStringLiteral("全选复制(双击)"));
     items[0]->trigger();
     EXPECT_TRUE(w.meminfo->toPlainText().isEmpty());
+}
+
+TEST_F(SessionTest, MenuShortcutsComeBeforeTheFocusedEditor) {
+    TfrmMain& w = openSample();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const int nodes = w.tree->nodeCount();
+    w.RichViewEdit1->setFocus();
+    // Ctrl+Ins is the editors' copy key; the menu's "插入子节点" takes it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(w.tree->nodeCount(), nodes + 1);
+    // A key whose menu item is not reachable stays the control's own.
+    w.SynEdit1->setFocus();
+    w.SynEdit1->setText(QStringLiteral("select 1"));
+    QTest::keyClick(w.SynEdit1, Qt::Key_A, Qt::ControlModifier);  // "全选" is not built yet
+    EXPECT_EQ(w.SynEdit1->selText(), QStringLiteral("select 1"));
+}
+
+TEST_F(SessionTest, ADropDownButtonStaysUsableForItsBuiltItems) {
+    TfrmMain& w = openSample();
+    auto* insert = w.findChild<QToolButton*>("ToolButton2");
+    ASSERT_NE(insert, nullptr);
+    EXPECT_FALSE(w.menus().action("ToolButton2")->isEnabled());  // its own command is not built
+    EXPECT_TRUE(insert->isEnabled());
+    EXPECT_TRUE(insert->menu()->actions().contains(w.menus().action("menu_title")));
 }

@@ -29,6 +29,7 @@ struct FileDialogSpec {
     QString defaultExt;            // without dot; added to a name typed without extension
     bool overwritePrompt = false;  // save: ask before replacing an existing file
     bool multiSelect = false;      // open: several files may be chosen
+    bool noReadOnlyReturn = false;  // open: a read-only file is refused, the dialog stays
 };
 
 // What the user chose in a file dialog.

@@ -2,9 +2,11 @@
 
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/FontColorDialog.h"
+#include "platform/ui/ReadOnlyFile.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -41,6 +43,29 @@ void setPlainLabel(QInputDialog& dialog, const QString& text) {
     if (auto* label = dialog.findChild<QLabel*>())
         label->setTextFormat(Qt::PlainText);
 }
+
+// An open dialog that can refuse read-only files: the user is told and chooses again.
+class OpenDialog : public QFileDialog {
+  public:
+    OpenDialog(QWidget* parent, bool noReadOnly) : QFileDialog(parent), noReadOnly_(noReadOnly) {}
+
+    void accept() override {
+        if (noReadOnly_) {
+            for (const QString& file : selectedFiles()) {
+                if (QFileInfo::exists(file) && IsReadOnlyFile(file)) {
+                    runMessageBox(QMessageBox::Warning, windowTitle(),
+                                  QDir::toNativeSeparators(file) + QStringLiteral("\n此文件为只读文件。\n请换一个文件再试。"),
+                                  QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, this);
+                    return;
+                }
+            }
+        }
+        QFileDialog::accept();
+    }
+
+  private:
+    bool noReadOnly_;
+};
 
 }  // namespace
 
@@ -137,7 +162,7 @@ std::optional<FileChoice> QtPrompts::runFileDialog(QFileDialog& dialog, const Fi
 
 std::optional<FileChoice> QtPrompts::openFiles(const FileDialogSpec& spec) {
     const FileFilter filter(spec.filter);
-    QFileDialog dialog(parentWidget());
+    OpenDialog dialog(parentWidget(), spec.noReadOnlyReturn);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(spec.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     applySpec(dialog, spec, filter);

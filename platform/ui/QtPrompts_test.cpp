@@ -2,6 +2,7 @@
 
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/FontColorDialog.h"
+#include "platform/ui/ReadOnlyFile.h"
 #include "platform/ui/TestApplication.h"
 
 #include <QAbstractButton>
@@ -220,6 +221,31 @@ TEST_F(QtFileDialogTest, OpenDialogReturnsSeveralFilesInTheirOrderOrNothingOnCan
         d->reject();
     });
     EXPECT_EQ(prompts.openFiles(spec), std::nullopt);
+}
+
+TEST_F(QtFileDialogTest, OpenDialogCanRefuseAReadOnlyFileAndStayOpen) {
+    const QString readOnly = dir.filePath(QStringLiteral("a.mdb"));
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    EXPECT_TRUE(IsReadOnlyFile(readOnly));
+    EXPECT_FALSE(IsReadOnlyFile(dir.filePath(QStringLiteral("b.mdb"))));
+    FileDialogSpec spec;
+    spec.filter = QStringLiteral("数据库(*.mdb)|*.mdb|");
+    spec.initialDir = dir.path();
+    spec.noReadOnlyReturn = true;
+    bool told = false, stayed = false;
+    whenShown<QFileDialog>([&](QFileDialog* d) {
+        whenShown<QMessageBox>([&told](QMessageBox* box) {
+            told = box->text().contains(QStringLiteral("此文件为只读文件。"));
+            box->accept();
+        });
+        typeName(d, QStringLiteral("a.mdb"));
+        QMetaObject::invokeMethod(d, "accept");  // refused: the message box comes and goes
+        stayed = d->isVisible();
+        d->reject();
+    });
+    EXPECT_EQ(prompts.openFiles(spec), std::nullopt);
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(stayed);
 }
 
 TEST_F(QtPromptsTest, FontDialogStartsFromTheWorkingFontAndKeepsSizesWithin1To72) {
