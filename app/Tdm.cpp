@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "notebook/AttachmentStore.h"
 #include "platform/codeedit/TSynExporterRTF.h"
 #include "platform/codeedit/TSynSQLSyn.h"
 #include "platform/dataset/DatabaseError.h"
@@ -34,13 +35,7 @@ Tdm::~Tdm() {
 }
 
 QString Tdm::AttachmentStorePath(const QString& databaseFile) {
-    const QFileInfo info(databaseFile);
-    const QString name = info.fileName();
-    const QString ext = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    // The name up to the first place where its extension occurs (all of it for "notes",
-    // which has none, so that D:/a/notes gives D:/a/.xdb).
-    const int cut = ext.isEmpty() ? 0 : name.indexOf(ext);
-    return info.path() + QLatin1Char('/') + name.left(cut) + QStringLiteral(".xdb");
+    return notebook::AttachmentStorePath(databaseFile);
 }
 
 std::string Tdm::LocalPath(const QString& path) {

@@ -8,7 +8,12 @@ TColumnGroup::TColumnGroup(QWidget* parent) : QGroupBox(QStringLiteral("栏目")
     group_ = new QButtonGroup(this);
     grid_ = new QGridLayout(this);
     grid_->setContentsMargins(6, 2, 6, 2);
-    connect(group_, &QButtonGroup::idClicked, this, &TColumnGroup::itemClicked);
+    // A click on the item that is already selected changes nothing and is not reported.
+    connect(group_, &QButtonGroup::idPressed, this, [this] { checkedAtPress_ = group_->checkedId(); });
+    connect(group_, &QButtonGroup::idClicked, this, [this](int id) {
+        if (id != checkedAtPress_)
+            emit itemClicked(id);
+    });
 }
 
 void TColumnGroup::clearItems() {

@@ -31,7 +31,7 @@ class TColumnGroup : public QGroupBox {
     static QString ColumnNameOf(const QString& itemText);
 
   signals:
-    // The user clicked an item.
+    // The user clicked an item other than the selected one.
     void itemClicked(int index);
 
   private:
@@ -41,4 +41,5 @@ class TColumnGroup : public QGroupBox {
     QGridLayout* grid_;
     std::vector<QRadioButton*> buttons_;
     int columns_ = 5;
+    int checkedAtPress_ = -1;  // the selected item when the click began
 };

@@ -1,6 +1,8 @@
 #include "notebook/DocumentIO.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 
@@ -19,22 +21,29 @@ QByteArray blobOf(dataset::TDataSet& table, const QString& column) {
     return QByteArray::fromStdString(table.FieldByName(column.toStdString())->AsString());
 }
 
+// Whether the editor would report text for the document: the editor also counts the
+// paragraph breaks it keeps around a table.
 bool modelHasText(const QByteArray& bytes) {
     TRVStyle sheet;
     RVDocModel doc;
-    return RVStream::read(bytes, sheet, doc) && !doc.plainText().isEmpty();
+    if (!RVStream::read(bytes, sheet, doc))
+        return false;
+    return !doc.plainText().isEmpty() ||
+           std::any_of(doc.blocks.begin(), doc.blocks.end(), [](const RVBlock& b) { return b.isTable(); });
 }
 
-// Whether the placeholder has text; remembered per file and modification time.
+// Whether the placeholder has text; remembered per file, size and modification time.
 bool placeholderHasText() {
     static QString path;
     static QDateTime stamp;
+    static qint64 size = -1;
     static bool hasText = false;
     const QString current = TDocumentIO::PlaceholderPath();
     const QFileInfo info(current);
-    if (current != path || info.lastModified() != stamp) {
+    if (current != path || info.lastModified() != stamp || info.size() != size) {
         path = current;
         stamp = info.lastModified();
+        size = info.size();
         QFile f(current);
         hasText = f.open(QIODevice::ReadOnly) && modelHasText(f.readAll());
     }

@@ -1,8 +1,12 @@
 #include "notebook/Documents.h"
 
 #include "app/MainWindowTestFixture.h"
+
+#include <QRadioButton>
 #include "notebook/DocumentIO.h"
 #include "notebook/StoredDocument.h"
+#include "platform/richedit/RVStream.h"
+#include "platform/richedit/RVStyle.h"
 
 namespace {
 
@@ -40,6 +44,28 @@ TEST_F(DocumentsTest, ColumnSwitchSavesIntoTheColumnItWasMadeIn) {
     EXPECT_EQ(storedText(node, "javascript"), before);
     EXPECT_FALSE(blob(node, "delphi").isEmpty());
     EXPECT_TRUE(storedText(node, "delphi").isEmpty());
+}
+
+TEST_F(DocumentsTest, ClickingTheSelectedColumnChangesNothingClickingAnotherSaves) {
+    TfrmMain& w = openSample();
+    const int node = nodeId(QStringLiteral("分页查询"));
+    selectNode(node);
+    selectColumn("javascript");
+    type("pending ");
+    const QList<QRadioButton*> items = w.rg1->findChildren<QRadioButton*>();
+    auto item = [&](const QString& name) {
+        for (QRadioButton* b : items)
+            if (TColumnGroup::ColumnNameOf(b->text()) == name)
+                return b;
+        return static_cast<QRadioButton*>(nullptr);
+    };
+    ASSERT_NE(item("javascript"), nullptr);
+    QTest::mouseClick(item("javascript"), Qt::LeftButton);
+    EXPECT_TRUE(notebook().documents.modifiedFlag());  // neither saved nor reloaded
+    EXPECT_TRUE(window_->RichViewEdit1->plainText().contains("pending"));
+    QTest::mouseClick(item("delphi"), Qt::LeftButton);
+    EXPECT_EQ(w.rg1->itemIndex(), indexOfColumn("delphi"));
+    EXPECT_TRUE(storedText(node, "javascript").contains("pending"));
 }
 
 TEST_F(DocumentsTest, NodeChangeSavesIntoTheNodeItWasMadeIn) {
@@ -118,6 +144,19 @@ TEST_F(DocumentsTest, MarkersAndModifiedTime) {
     TClock::setSource([] { return QDateTime(QDate(2026, 1, 2), QTime(0, 5, 1)); });
     type("y");
     EXPECT_EQ(status(TStatusPanels::State), QStringLiteral("已修改:12:05:01 AM"));
+
+    // A document holding only an empty table is marked, as the editor shows text for it.
+    notebook().documents.SaveCurrentDocument();
+    RVDocModel table;
+    table.blocks.push_back(RVBlock{{}, std::make_shared<RVTable>(RVTable::make(1, 1))});
+    tree().Edit();
+    tree().FieldByName("delphi")->SetAsString(
+        notebook::StoredDocument::encode(RVStream::write(TRVStyle(), table)).toStdString());
+    tree().Post();
+    notebook().columns.MarkColumns();
+    EXPECT_EQ(itemText("delphi"), QStringLiteral("delphi*"));
+    selectColumn("delphi");
+    EXPECT_GT(window_->RichViewEdit1->plainTextLength(), 0);
 }
 
 TEST_F(DocumentsTest, MissingColumnFieldAndRefusedEditGoToMemoAndWarning) {

@@ -9,6 +9,7 @@
 #include "engine/TomeDatabase.h"
 #include "engine/TomeFormat.h"
 #include "engine/TomeTable.h"
+#include "notebook/AttachmentStore.h"
 #include "notebook/NotebookSchema.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/FieldType.h"
@@ -157,12 +158,6 @@ void makeAttachmentStore(const QString& path, const NotebookOptions& o) {
 
 }  // namespace
 
-QString AttachmentStoreFor(const QString& notebookPath) {
-    const QFileInfo info(notebookPath);
-    return info.path() + QLatin1Char('/') + info.completeBaseName() +
-           QLatin1String(s::kAttachmentStoreExtension);
-}
-
 void MakeNotebook(const QString& path, const NotebookOptions& options) {
     {
         tome::TTomeDatabase db;
@@ -198,7 +193,7 @@ void MakeNotebook(const QString& path, const NotebookOptions& options) {
         }
     }
     if (options.attachmentStore)
-        makeAttachmentStore(AttachmentStoreFor(path), options);
+        makeAttachmentStore(notebook::AttachmentStorePath(path), options);
 }
 
 void WritePlaceholder(const QString& path) {

@@ -18,9 +18,6 @@ struct NotebookOptions {
 // Creates the notebook `path` (which must not exist yet); raises dataset::EDatabaseError.
 void MakeNotebook(const QString& path, const NotebookOptions& options);
 
-// The attachment store that belongs to `notebookPath`.
-QString AttachmentStoreFor(const QString& notebookPath);
-
 // Writes the placeholder document shown for empty documents: a picture and no text.
 void WritePlaceholder(const QString& path);
 

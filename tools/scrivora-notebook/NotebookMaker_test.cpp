@@ -8,6 +8,7 @@
 
 #include "engine/TomePasswordPrompt.h"
 #include "engine/TomeTable.h"
+#include "notebook/AttachmentStore.h"
 #include "notebook/NotebookSchema.h"
 #include "notebook/StoredDocument.h"
 #include "platform/dataset/DatabaseError.h"
@@ -83,6 +84,19 @@ TEST_F(NotebookMakerTest, SchemaColumnsAndSettings) {
 
     auto store = open(path("n.xdb"), s::kAttachmentTable);
     EXPECT_NE(store->FindField("file_body"), nullptr);
+}
+
+TEST_F(NotebookMakerTest, TheStoreIsMadeWhereTheProgramLooksForIt) {
+    struct Case {
+        const char* notebook;
+        const char* store;
+    };
+    for (const Case& c : {Case{"work.mdb", "work.xdb"}, Case{"notes", ".xdb"}, Case{"a.mdb.mdb", "a.xdb"}}) {
+        SCOPED_TRACE(c.notebook);
+        MakeNotebook(path(c.notebook), {});
+        EXPECT_TRUE(QFileInfo::exists(path(c.store)));
+        EXPECT_EQ(notebook::AttachmentStorePath(path(c.notebook)), path(c.store));
+    }
 }
 
 TEST_F(NotebookMakerTest, SampleDocumentsAreStoredWithTheTrailer) {
