@@ -9,6 +9,8 @@
 
 #include <optional>
 
+#include "platform/ui/MaskedEdit.h"
+
 TTomeLoginForm::TTomeLoginForm(const QString& databaseName, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("要求输入密码："));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -36,7 +38,7 @@ TTomeLoginForm::TTomeLoginForm(const QString& databaseName, QWidget* parent) : Q
     DatabaseEdit->setStyleSheet(QStringLiteral("QLineEdit { background: palette(button); }"));
     PasswordEdit = new QLineEdit(BackPanel);
     PasswordEdit->setGeometry(86, 42, editWidth, 21);
-    PasswordEdit->setEchoMode(QLineEdit::Password);
+    ui::MaskEdit(*PasswordEdit);
     DatabaseLabel->setBuddy(DatabaseEdit);
     PasswordLabel->setBuddy(PasswordEdit);
 

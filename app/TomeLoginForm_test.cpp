@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "app/MainWindowTestFixture.h"
 #include "app/ScrivoraApplication.h"
@@ -29,6 +31,10 @@ TEST_F(LoginFormTest, LaidOutAsTheEngineAsksForIt) {
     EXPECT_EQ(f.DatabaseEdit->text(), QStringLiteral("work.mdb"));
     EXPECT_EQ(f.PasswordEdit->geometry(), QRect(86, 42, f.BackPanel->width() - 98, 21));
     EXPECT_EQ(f.PasswordEdit->echoMode(), QLineEdit::Password);
+    QStyleOptionFrame option;
+    option.initFrom(f.PasswordEdit);
+    EXPECT_EQ(f.PasswordEdit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &option, f.PasswordEdit),
+              '*');
     EXPECT_TRUE(f.PasswordEdit->text().isEmpty());
     EXPECT_EQ(f.OkButton->text(), QStringLiteral("(&O)确定"));
     EXPECT_TRUE(f.OkButton->isDefault());

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include "app/Tdm.h"
 #include "maintenance/TfrmChangePWD.h"
@@ -40,8 +41,8 @@ bool TMaintenance::copyFile(const QString& from, const QString& to, const QStrin
         memo_(from + QStringLiteral("->") + to + QStringLiteral(" 复制成功。"));
         return true;
     }
-    const QString reason = QFileInfo::exists(to) ? QStringLiteral("文件已存在。") : source.errorString();
-    memo_(from + QStringLiteral("->") + to + failSeparator + QStringLiteral("复制失败！\r\n") + reason);
+    memo_(from + QStringLiteral("->") + to + failSeparator + QStringLiteral("复制失败！\r\n") +
+          source.errorString());
     return false;
 }
 
@@ -113,8 +114,12 @@ void TMaintenance::SetDefaultDatabase() {
     if (!ui::Prompts::instance().confirm(
             QStringLiteral("是否要设置当前数据库为 ") + name + QStringLiteral("?"), ui::DefaultButton::No))
         return;
-    QFile f(ui::ProgramFolder::path() + QString::fromUtf8(notebook::schema::kDefaultDatabaseFile));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written whole under a temporary name and renamed over the old file, so a failed
+    // write leaves the previous default in place.
+    QSaveFile f(ui::ProgramFolder::path() + QString::fromUtf8(notebook::schema::kDefaultDatabaseFile));
+    if (!f.open(QIODevice::WriteOnly))
         dataset::DatabaseError(("Cannot create file " + f.fileName()).toStdString());
-    f.write(QByteArray::fromStdString(ui::Text936::encode(name)) + "\r\n");
+    const QByteArray line = QByteArray::fromStdString(ui::Text936::encode(name)) + "\r\n";
+    if (f.write(line) != line.size() || !f.commit())
+        dataset::DatabaseError(("Cannot write file " + f.fileName() + ": " + f.errorString()).toStdString());
 }

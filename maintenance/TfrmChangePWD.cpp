@@ -10,24 +10,17 @@
 
 #include "app/Settings.h"
 #include "app/Tdm.h"
+#include "platform/ui/MaskedEdit.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Text936.h"
-
-namespace {
-QLineEdit* maskedEdit(QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setEchoMode(QLineEdit::Password);
-    return e;
-}
-}  // namespace
 
 TfrmChangePWD::TfrmChangePWD(Tdm& dm, TSettings& settings, QWidget* parent)
     : QDialog(parent), dm_(dm), settings_(settings) {
     setModal(true);
-    edt0 = maskedEdit(this);
+    edt0 = ui::NewMaskedEdit(this);
     gb1 = new QGroupBox(QStringLiteral("请输入新密码"), this);
-    edt1 = maskedEdit(gb1);
-    edt2 = maskedEdit(gb1);
+    edt1 = ui::NewMaskedEdit(gb1);
+    edt2 = ui::NewMaskedEdit(gb1);
     auto* newForm = new QFormLayout(gb1);
     newForm->addRow(QStringLiteral("请输入新密码"), edt1);
     newForm->addRow(QStringLiteral("请确认新密码"), edt2);
