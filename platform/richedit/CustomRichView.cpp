@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <algorithm>
 
 #include "platform/richedit/RVBuilder.h"
 #include "platform/richedit/RVDocument.h"
@@ -167,35 +169,52 @@ void TCustomRichView::refreshStyles() {
                 continue;
             c.setPosition(frag.position());
             c.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
-            c.setCharFormat(
-                RVFormat::charFormat(*style_, RVFormat::textStyleOf(f), f.stringProperty(RVFormat::Tag)));
+            c.setCharFormat(RVFormat::withCheckpointOf(
+                RVFormat::charFormat(*style_, RVFormat::textStyleOf(f), f.stringProperty(RVFormat::Tag)), f));
         }
         c.setPosition(b.position());
-        c.setBlockCharFormat(RVFormat::charFormat(*style_, RVFormat::textStyleOf(b.charFormat())));
+        const QTextCharFormat bf = b.charFormat();
+        c.setBlockCharFormat(
+            RVFormat::withCheckpointOf(RVFormat::charFormat(*style_, RVFormat::textStyleOf(bf)), bf));
     }
     c.endEditBlock();
     QTextCharFormat current = currentCharFormat();
-    setCurrentCharFormat(
-        RVFormat::charFormat(*style_, RVFormat::textStyleOf(current), current.stringProperty(RVFormat::Tag)));
+    setCurrentCharFormat(RVFormat::withCheckpointOf(
+        RVFormat::charFormat(*style_, RVFormat::textStyleOf(current), current.stringProperty(RVFormat::Tag)),
+        current));
+}
+
+const std::vector<RVCheckpoints::Mark>& TCustomRichView::marks() const {
+    if (marksRevision_ != contentRevision_) {
+        marks_ = RVCheckpoints::find(*doc_);
+        marksRevision_ = contentRevision_;
+    }
+    return marks_;
 }
 
 std::vector<TRVCheckpointInfo> TCustomRichView::checkpoints() const {
     std::vector<TRVCheckpointInfo> out;
-    for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next()) {
-        QTextBlockFormat f = b.blockFormat();
-        if (RVFormat::hasCheckpoint(f))
-            out.push_back({f.stringProperty(RVFormat::CheckpointName),
-                           f.stringProperty(RVFormat::CheckpointTag), b.position()});
-    }
+    for (const RVCheckpoints::Mark& m : marks())
+        out.push_back({m.checkpoint.name, m.checkpoint.tag, m.position});
     return out;
 }
 
+qreal TCustomRichView::lineTop(int position) const {
+    QTextBlock block = doc_->findBlock(position);
+    qreal top = doc_->documentLayout()->blockBoundingRect(block).top();
+    if (QTextLayout* layout = block.layout()) {
+        QTextLine line = layout->lineForTextPosition(position - block.position());
+        if (line.isValid())
+            top += line.y();
+    }
+    return top;
+}
+
 int TCustomRichView::checkpointY(int index) const {
-    std::vector<TRVCheckpointInfo> all = checkpoints();
+    const std::vector<RVCheckpoints::Mark>& all = marks();
     if (index < 0 || index >= int(all.size()))
         return -1;
-    QTextBlock block = doc_->findBlock(all[index].position);
-    return qRound(doc_->documentLayout()->blockBoundingRect(block).top());
+    return qRound(lineTop(all[index].position));
 }
 
 int TCustomRichView::verticalScrollStep() const {
@@ -219,18 +238,24 @@ void TCustomRichView::paintEvent(QPaintEvent* e) {
         paintCheckpoints();
 }
 
-// Only the paragraphs in view are visited, so painting stays cheap on long documents.
+// Only the checkpoints in view are drawn, so painting stays cheap on long documents.
 void TCustomRichView::paintCheckpoints() {
+    const std::vector<RVCheckpoints::Mark>& all = marks();
+    if (all.empty())
+        return;
     QPainter painter(viewport());
     painter.setPen(QPen(QColor(0, 128, 0), 1, Qt::DotLine));
     const int dx = horizontalScrollBar()->value(), dy = verticalScrollBar()->value();
+    const int first = cursorForPosition(QPoint(0, 0)).block().position();
+    const QTextBlock lastBlock = cursorForPosition(QPoint(viewport()->width(), viewport()->height())).block();
+    const int end = lastBlock.position() + lastBlock.length();
     QAbstractTextDocumentLayout* layout = doc_->documentLayout();
-    for (QTextBlock b = cursorForPosition(QPoint(0, 0)).block(); b.isValid(); b = b.next()) {
-        const QRectF r = layout->blockBoundingRect(b).translated(-dx, -dy);
-        if (r.top() > viewport()->height())
-            break;
-        if (RVFormat::hasCheckpoint(b.blockFormat()))
-            painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.top()));
+    auto it = std::lower_bound(all.begin(), all.end(), first,
+                               [](const RVCheckpoints::Mark& m, int p) { return m.position < p; });
+    for (; it != all.end() && it->position < end; ++it) {
+        const QRectF r = layout->blockBoundingRect(doc_->findBlock(it->position)).translated(-dx, -dy);
+        const qreal y = lineTop(it->position) - dy;
+        painter.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <memory>
 
+#include "platform/richedit/RVCheckpoints.h"
 #include "platform/richedit/RVDocModel.h"
 #include "platform/richedit/RVStyle.h"
 
@@ -17,7 +18,7 @@ class TRVDocument;
 struct TRVCheckpointInfo {
     QString name;
     QString tag;
-    int position = 0;  // document position of the paragraph holding it
+    int position = 0;  // document position of the item holding it
 };
 
 class TCustomRichView : public QTextEdit {
@@ -60,13 +61,14 @@ class TCustomRichView : public QTextEdit {
     // Re-applies the style sheet to all text (after the program changed a style).
     void refreshStyles();
 
+    // One per checkpoint, in document order (table cells included).
     std::vector<TRVCheckpointInfo> checkpoints() const;
-    int checkpointCount() const { return int(checkpoints().size()); }
+    int checkpointCount() const { return int(marks().size()); }
     // Vertical position of checkpoint i in the laid-out document; -1 when there is none.
     int checkpointY(int index) const;
     int verticalScrollStep() const;
     void scrollToPosition(int y);
-    // Shows each checkpoint as a dotted line above its paragraph (off by default).
+    // Shows each checkpoint as a dotted line above the line holding its item (off by default).
     void setShowCheckpoints(bool show);
     bool showCheckpoints() const { return showCheckpoints_; }
 
@@ -90,6 +92,8 @@ class TCustomRichView : public QTextEdit {
     bool isSilent() const { return silent_ > 0; }
     // Grows with every change of the document's content or formats, and on loads.
     quint64 contentRevision() const { return contentRevision_; }
+    // The document's checkpoints, found again only after a change.
+    const std::vector<RVCheckpoints::Mark>& marks() const;
     // The character format of the text at a viewport point, or an invalid format.
     QTextCharFormat formatAt(const QPoint& viewportPos, int* position = nullptr) const;
     // Whether a click with this modifier set activates hyperlinks.
@@ -106,6 +110,8 @@ class TCustomRichView : public QTextEdit {
     void replaceDocument(TRVDocument* fresh);
     void setHover(int position);
     void paintCheckpoints();
+    // Top of the laid-out line holding a document position.
+    qreal lineTop(int position) const;
 
     std::shared_ptr<TRVStyle> style_;
     TRVDocument* doc_ = nullptr;
@@ -113,4 +119,6 @@ class TCustomRichView : public QTextEdit {
     quint64 contentRevision_ = 0;
     int hoverStart_ = -1;
     bool showCheckpoints_ = false;
+    mutable std::vector<RVCheckpoints::Mark> marks_;
+    mutable quint64 marksRevision_ = ~quint64(0);
 };

@@ -41,11 +41,7 @@ class Builder {
                 continue;
             }
             const RVParagraph& p = block.para;
-            QTextBlockFormat bf = paraFormat(p.paraStyle);
-            if (p.checkpoint) {
-                bf.setProperty(RVFormat::CheckpointName, p.checkpoint->name);
-                bf.setProperty(RVFormat::CheckpointTag, p.checkpoint->tag);
-            }
+            const QTextBlockFormat& bf = paraFormat(p.paraStyle);
             QTextCharFormat cf = firstCharFormat(p);
             if (first && !fresh) {
                 if (cursor.block().length() <= 1) {
@@ -104,10 +100,14 @@ class Builder {
     }
 
     void insertItems(QTextCursor& cursor, const RVParagraph& p) {
-        for (const RVItem& item : p.items) {
+        for (size_t i = 0; i < p.items.size(); ++i) {
+            const RVItem& item = p.items[i];
+            const RVCheckpoint* cp = p.checkpointOf(i);
             switch (item.kind) {
                 case RVItem::Kind::Text: {
-                    const QTextCharFormat& f = textFormat(item.text.style, item.text.tag);
+                    QTextCharFormat f = textFormat(item.text.style, item.text.tag);
+                    if (cp)
+                        RVFormat::setCheckpoint(f, *cp);
                     if (item.text.text.isEmpty()) {
                         if (cursor.block().length() <= 1)
                             cursor.setBlockCharFormat(f);
@@ -118,16 +118,16 @@ class Builder {
                     break;
                 }
                 case RVItem::Kind::Picture:
-                    insertPicture(cursor, item.picture);
+                    insertPicture(cursor, item.picture, cp);
                     break;
                 case RVItem::Kind::Line:
-                    insertLine(cursor, item.line);
+                    insertLine(cursor, item.line, cp);
                     break;
             }
         }
     }
 
-    void insertPicture(QTextCursor& cursor, const RVPicture& pic) {
+    void insertPicture(QTextCursor& cursor, const RVPicture& pic, const RVCheckpoint* cp) {
         QTextImageFormat f;
         f.setName(doc_.addPicture(pic));
         if (pic.width > 0)
@@ -149,16 +149,20 @@ class Builder {
                 f.setVerticalAlignment(QTextCharFormat::AlignBottom);
                 break;
         }
+        if (cp)
+            RVFormat::setCheckpoint(f, *cp);
         cursor.insertImage(f);
     }
 
-    void insertLine(QTextCursor& cursor, const RVLine& line) {
+    void insertLine(QTextCursor& cursor, const RVLine& line, const RVCheckpoint* cp) {
         QTextCharFormat f;
         f.setObjectType(RVFormat::kLineObjectType);
         f.setProperty(RVFormat::LineWidth, line.width);
         f.setProperty(RVFormat::LineStyle, int(line.style));
         if (line.color.isValid())
             f.setProperty(RVFormat::LineColor, line.color);
+        if (cp)
+            RVFormat::setCheckpoint(f, *cp);
         cursor.insertText(QString(QChar::ObjectReplacementCharacter), f);
     }
 

@@ -9,6 +9,25 @@ RVItem RVItem::makeText(const QString& text, int style, const QString& tag) {
     return item;
 }
 
+const RVCheckpoint* RVParagraph::checkpointOf(size_t i) const {
+    if (i < items.size() && items[i].checkpoint)
+        return &*items[i].checkpoint;
+    return i == 0 && checkpoint ? &*checkpoint : nullptr;
+}
+
+void RVDocModel::dropCheckpoints() {
+    for (RVBlock& block : blocks) {
+        if (block.isTable()) {
+            for (RVCell& cell : block.table->cells)
+                cell.content.dropCheckpoints();
+            continue;
+        }
+        block.para.checkpoint.reset();
+        for (RVItem& item : block.para.items)
+            item.checkpoint.reset();
+    }
+}
+
 bool RVBlock::operator==(const RVBlock& o) const {
     if (isTable() != o.isTable())
         return false;
@@ -44,8 +63,12 @@ QString RVDocModel::plainText() const {
 }
 
 void RVDocModel::addParagraph(const RVParagraph& p) {
+    addParagraph(RVParagraph(p));
+}
+
+void RVDocModel::addParagraph(RVParagraph&& p) {
     RVBlock block;
-    block.para = p;
+    block.para = std::move(p);
     blocks.push_back(std::move(block));
 }
 
@@ -94,10 +117,9 @@ void describeDoc(const RVDocModel& doc, QString& out, int depth) {
         out += indent + QStringLiteral("paragraph style %1").arg(p.paraStyle);
         if (p.listStyle >= 0)
             out += QStringLiteral(" list %1 level %2").arg(p.listStyle).arg(p.listLevel);
-        if (p.checkpoint)
-            out += QStringLiteral(" checkpoint \"%1\" tag \"%2\"").arg(p.checkpoint->name, p.checkpoint->tag);
         out += QLatin1Char('\n');
-        for (const RVItem& item : p.items) {
+        for (size_t i = 0; i < p.items.size(); ++i) {
+            const RVItem& item = p.items[i];
             switch (item.kind) {
                 case RVItem::Kind::Text:
                     out += indent +
@@ -120,6 +142,8 @@ void describeDoc(const RVDocModel& doc, QString& out, int depth) {
                                         .arg(int(item.line.style));
                     break;
             }
+            if (const RVCheckpoint* cp = p.checkpointOf(i))
+                out += QStringLiteral(" checkpoint \"%1\" tag \"%2\"").arg(cp->name, cp->tag);
             out += QLatin1Char('\n');
         }
     }

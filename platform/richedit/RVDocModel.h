@@ -40,30 +40,37 @@ struct RVLine {
     }
 };
 
-struct RVItem {
-    enum class Kind { Text = 0, Picture = 1, Line = 2 };
-    Kind kind = Kind::Text;
-    RVTextRun text;
-    RVPicture picture;
-    RVLine line;
-    bool operator==(const RVItem&) const = default;
-
-    static RVItem makeText(const QString& text, int style = 0, const QString& tag = {});
-};
-
+// A named place in the document (an outline heading carries the tag "1").
 struct RVCheckpoint {
     QString name;
     QString tag;
     bool operator==(const RVCheckpoint&) const = default;
 };
 
+struct RVItem {
+    enum class Kind { Text = 0, Picture = 1, Line = 2 };
+    Kind kind = Kind::Text;
+    RVTextRun text;
+    RVPicture picture;
+    RVLine line;
+    std::optional<RVCheckpoint> checkpoint;  // at most one per item
+    bool operator==(const RVItem&) const = default;
+
+    static RVItem makeText(const QString& text, int style = 0, const QString& tag = {});
+};
+
 struct RVParagraph {
     int paraStyle = 0;
     int listStyle = -1;  // -1: no list marker
     int listLevel = 0;
+    // The older place of a checkpoint: it belongs to the first item. Writers and the
+    // builder honour it when that item has none of its own; readers never set it.
     std::optional<RVCheckpoint> checkpoint;
     std::vector<RVItem> items;
     bool operator==(const RVParagraph&) const = default;
+
+    // The checkpoint of item i, counting the older paragraph form for the first item.
+    const RVCheckpoint* checkpointOf(size_t i) const;
 };
 
 enum class TRVBorderStyle { None = 0, Flat = 1, Raised = 2, Lowered = 3 };
@@ -103,6 +110,9 @@ struct RVDocModel {
     // One line per paragraph, item and table cell, indented by nesting; for diagnostics.
     QString describe() const;
     void addParagraph(const RVParagraph& p);
+    void addParagraph(RVParagraph&& p);
+    // Removes every checkpoint (a copy of part of a document carries none).
+    void dropCheckpoints();
 };
 
 struct RVCell {

@@ -10,6 +10,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include "platform/richedit/RVCheckpoints.h"
 #include "platform/richedit/RVDocument.h"
 #include "platform/richedit/RVFormat.h"
 
@@ -73,12 +74,6 @@ class Extractor {
         RVParagraph p;
         QTextBlockFormat bf = block.blockFormat();
         p.paraStyle = RVFormat::paraStyleOf(bf);
-        if (RVFormat::hasCheckpoint(bf)) {
-            RVCheckpoint cp;
-            cp.name = bf.stringProperty(RVFormat::CheckpointName);
-            cp.tag = bf.stringProperty(RVFormat::CheckpointTag);
-            p.checkpoint = cp;
-        }
         if (QTextList* list = block.textList()) {
             QTextListFormat lf = list->format();
             if (lf.hasProperty(RVFormat::ListStyleNo)) {
@@ -86,39 +81,46 @@ class Extractor {
                 p.listLevel = lf.intProperty(RVFormat::ListLevel);
             }
         }
+        qint64 lastRunId = -1;  // checkpoint id of the last text run, -1 after other items
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             QTextFragment frag = it.fragment();
             if (!frag.isValid())
                 continue;
             QTextCharFormat f = frag.charFormat();
             QString text = frag.text();
-            if (f.isImageFormat()) {
-                for (int i = 0; i < text.size(); ++i)
-                    p.items.push_back(picture(f.toImageFormat()));
-            } else if (RVFormat::isLine(f)) {
-                for (int i = 0; i < text.size(); ++i)
-                    p.items.push_back(line(f));
-            } else {
-                text.remove(QChar::ObjectReplacementCharacter);
-                addRun(p, text, RVFormat::textStyleOf(f), f.stringProperty(RVFormat::Tag));
+            if (f.isImageFormat() || RVFormat::isLine(f)) {
+                for (int i = 0; i < text.size(); ++i) {
+                    p.items.push_back(f.isImageFormat() ? picture(f.toImageFormat()) : line(f));
+                    p.items.back().checkpoint = scan_.take(f);
+                }
+                lastRunId = -1;
+                continue;
             }
+            text.remove(QChar::ObjectReplacementCharacter);
+            if (text.isEmpty())
+                continue;
+            // Pieces of one run (same style, tag and checkpoint id) are one item.
+            const int style = RVFormat::textStyleOf(f);
+            const QString tag = f.stringProperty(RVFormat::Tag);
+            const qint64 id = checkpointId(block, frag.charFormatIndex());
+            RVItem* last = p.items.empty() ? nullptr : &p.items.back();
+            if (last && last->kind == RVItem::Kind::Text && last->text.style == style &&
+                last->text.tag == tag && lastRunId == id) {
+                last->text.text += text;
+                continue;
+            }
+            p.items.push_back(RVItem::makeText(text, style, tag));
+            if (scan_.carries(id))
+                p.items.back().checkpoint = RVFormat::checkpointOf(f);
+            lastRunId = id;
         }
-        if (p.items.empty())
-            p.items.push_back(RVItem::makeText(QString(), RVFormat::textStyleOf(block.charFormat())));
+        if (p.items.empty()) {
+            const QTextCharFormat f = block.charFormat();
+            p.items.push_back(RVItem::makeText(QString(), RVFormat::textStyleOf(f)));
+            if (block.length() <= 1)
+                p.items.back().checkpoint = scan_.take(f);
+        }
         return p;
-    }
-
-    static void addRun(RVParagraph& p, const QString& text, int style, const QString& tag) {
-        if (text.isEmpty())
-            return;
-        if (!p.items.empty()) {
-            RVItem& last = p.items.back();
-            if (last.kind == RVItem::Kind::Text && last.text.style == style && last.text.tag == tag) {
-                last.text.text += text;
-                return;
-            }
-        }
-        p.items.push_back(RVItem::makeText(text, style, tag));
     }
 
     RVItem picture(const QTextImageFormat& f) {
@@ -158,6 +160,15 @@ class Extractor {
         return item;
     }
 
+    // Looked up by format index: long documents hold many runs and few checkpoints.
+    qint64 checkpointId(const QTextBlock& block, int formatIndex) {
+        if (block.document() != idsOf_) {
+            idsOf_ = block.document();
+            ids_ = RVCheckpoints::idsByFormat(*idsOf_);
+        }
+        return formatIndex >= 0 && formatIndex < int(ids_.size()) ? ids_[formatIndex] : 0;
+    }
+
     static RVItem line(const QTextCharFormat& f) {
         RVItem item;
         item.kind = RVItem::Kind::Line;
@@ -171,6 +182,9 @@ class Extractor {
 
     const QTextDocument& doc_;
     const TRVDocument* pictures_;
+    RVCheckpoints::Scan scan_;
+    const QTextDocument* idsOf_ = nullptr;
+    std::vector<qint64> ids_;
 };
 
 }  // namespace
@@ -188,7 +202,9 @@ RVDocModel selection(const QTextCursor& cursor, const TRVDocument* pictures) {
     c.insertFragment(QTextDocumentFragment(cursor));
     // The fragment carries the source's image names; their bytes come from the source.
     Extractor ex(*cursor.document(), pictures);
-    return ex.frame(tmp.rootFrame()->begin());
+    RVDocModel model = ex.frame(tmp.rootFrame()->begin());
+    model.dropCheckpoints();  // the checkpoints stay with the original
+    return model;
 }
 
 }  // namespace RVExtractor

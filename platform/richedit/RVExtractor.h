@@ -13,7 +13,7 @@ namespace RVExtractor {
 // it does not know are encoded as PNG.
 RVDocModel document(const QTextDocument& doc, const TRVDocument* pictures);
 
-// The selected part of a document.
+// The selected part of a document, without checkpoints: a copy does not take them along.
 RVDocModel selection(const QTextCursor& cursor, const TRVDocument* pictures);
 
 }  // namespace RVExtractor

@@ -139,8 +139,29 @@ int paraStyleOf(const QTextFormat& f) {
 bool isLine(const QTextFormat& f) {
     return f.objectType() == kLineObjectType;
 }
-bool hasCheckpoint(const QTextBlockFormat& f) {
-    return f.hasProperty(CheckpointName);
+qint64 checkpointIdOf(const QTextFormat& f) {
+    return f.property(CheckpointId).toLongLong();  // an absent property reads as 0
+}
+
+RVCheckpoint checkpointOf(const QTextFormat& f) {
+    return {f.stringProperty(CheckpointName), f.stringProperty(CheckpointTag)};
+}
+
+void setCheckpoint(QTextCharFormat& f, const RVCheckpoint& cp) {
+    static qint64 lastId = 0;  // ids stay unique across every document of the run
+    f.setProperty(CheckpointId, ++lastId);
+    f.setProperty(CheckpointName, cp.name);
+    f.setProperty(CheckpointTag, cp.tag);
+}
+
+QTextCharFormat withCheckpointOf(QTextCharFormat f, const QTextFormat& from) {
+    for (int p : {CheckpointId, CheckpointName, CheckpointTag}) {
+        if (from.hasProperty(p))
+            f.setProperty(p, from.property(p));
+        else
+            f.clearProperty(p);
+    }
+    return f;
 }
 
 TRVTextStyle styleFromFormat(const QTextCharFormat& f, const TRVTextStyle& base) {

@@ -21,6 +21,7 @@ TRVItemScope::TRVItemScope(QTextDocument* doc, const QTextTableCell& cell) : doc
                     : RVFormat::isLine(f) ? TRVItemKind::Line
                                           : TRVItemKind::Text;
         info.style = RVFormat::textStyleOf(f);
+        info.checkpoint = RVFormat::checkpointIdOf(f);
         QString tag = f.stringProperty(RVFormat::Tag);
         if (!tag.isEmpty()) {
             auto known = tags.constFind(tag);
@@ -73,9 +74,9 @@ void TRVItemScope::addBlock(const QTextBlock& block) {
             }
             continue;
         }
-        // Neighbouring fragments of one style and tag form one text item.
+        // Neighbouring fragments of one style, tag and checkpoint form one text item.
         if (previous && items_.size() > before && items_.back().kind == TRVItemKind::Text &&
-            previous->style == f.style && previous->tag == f.tag) {
+            previous->style == f.style && previous->tag == f.tag && previous->checkpoint == f.checkpoint) {
             items_.back().end = p + frag.length();
             continue;
         }

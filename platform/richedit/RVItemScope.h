@@ -44,6 +44,7 @@ class TRVItemScope {
         TRVItemKind kind = TRVItemKind::Text;
         int style = 0;
         int tag = 0;  // 0: no tag; equal tags have equal numbers
+        qint64 checkpoint = 0;
     };
 
     const FormatInfo& formatInfo(int index) const;

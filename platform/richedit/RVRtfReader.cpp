@@ -153,7 +153,7 @@ class RtfReader {
         }
         if (done.dest == Dest::Bookmark && !bookmark_.isEmpty()) {
             if (!bookmark_.startsWith(QLatin1Char('_')))
-                paraCheckpoint_ = bookmark_;
+                pendingCheckpoint_ = bookmark_;
             bookmark_.clear();
         }
         if (done.dest == Dest::FontTable && fontNo_ >= 0)
@@ -272,6 +272,7 @@ class RtfReader {
         } else if (w == "fldrslt") {
             s.dest = Dest::Text;
         } else if (w == "bkmkstart") {
+            commitRun();  // the bookmark marks the item that follows it
             s.dest = Dest::Bookmark;
             bookmark_.clear();
         } else if (star) {
@@ -359,7 +360,16 @@ class RtfReader {
         RVItem item;
         item.kind = RVItem::Kind::Picture;
         item.picture = pic;
-        para_.items.push_back(item);
+        addItem(std::move(item));
+    }
+
+    // A pending bookmark becomes the checkpoint of the next item.
+    void addItem(RVItem item) {
+        if (pendingCheckpoint_) {
+            item.checkpoint = RVCheckpoint{*pendingCheckpoint_, QString()};
+            pendingCheckpoint_.reset();
+        }
+        para_.items.push_back(std::move(item));
     }
 
     void textWord(const QByteArray& w, bool hasParam, int n) {
@@ -556,11 +566,11 @@ class RtfReader {
         }
         int no = sheet_.findOrAddTextStyle(style);
         RVItem item = RVItem::makeText(runText_, no, runState_->tag);
-        if (!para_.items.empty() && para_.items.back().kind == RVItem::Kind::Text &&
+        if (!pendingCheckpoint_ && !para_.items.empty() && para_.items.back().kind == RVItem::Kind::Text &&
             para_.items.back().text.style == no && para_.items.back().text.tag == item.text.tag)
             para_.items.back().text.text += runText_;
         else
-            para_.items.push_back(item);
+            addItem(std::move(item));
         runText_.clear();
         runState_.reset();
     }
@@ -573,7 +583,7 @@ class RtfReader {
 
     void finishParagraph(bool explicitEnd) {
         commitRun();
-        if (!explicitEnd && para_.items.empty() && !paraCheckpoint_)
+        if (!explicitEnd && para_.items.empty() && !pendingCheckpoint_)
             return;
         const ParaProps& pp = st().para;
         TRVParaStyle ps;
@@ -585,12 +595,11 @@ class RtfReader {
             TRVListStyle list = nfc == 23 ? TRVStyle::bulletTemplate() : TRVStyle::numberingTemplate();
             para_.listStyle = sheet_.findOrAddListStyle(list);
         }
-        if (paraCheckpoint_) {
-            para_.checkpoint = RVCheckpoint{*paraCheckpoint_, QString()};
-            paraCheckpoint_.reset();
-        }
         if (para_.items.empty())
-            para_.items.push_back(RVItem::makeText(QString(), 0));
+            addItem(RVItem::makeText(QString(), 0));
+        if (pendingCheckpoint_ && !para_.items.back().checkpoint)  // a bookmark after the last item
+            para_.items.back().checkpoint = RVCheckpoint{*pendingCheckpoint_, QString()};
+        pendingCheckpoint_.reset();
         if (pp.inTable) {
             cellContent_.addParagraph(para_);
         } else {
@@ -656,7 +665,7 @@ class RtfReader {
     bool levelSeen_ = false;
     QString bookmark_;
     QString fieldInst_;
-    std::optional<QString> paraCheckpoint_;
+    std::optional<QString> pendingCheckpoint_;
     QString runText_;
     std::optional<State> runState_;
     RVParagraph para_;

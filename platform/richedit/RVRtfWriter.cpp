@@ -265,20 +265,16 @@ class RtfWriter {
                         "\\fi-" + QByteArray::number(list->levels[level].leftIndent * kTwipsPerPixel);
         }
         out_ += ' ';
-        if (p.checkpoint) {
-            out_ += "{\\*\\bkmkstart ";
-            text(p.checkpoint->name);
-            out_ += "}{\\*\\bkmkend ";
-            text(p.checkpoint->name);
-            out_ += '}';
-        }
         if (list) {
             int level = std::clamp(p.listLevel, 0, int(list->levels.size()) - 1);
             bool numbered = level >= 0 && list->levels[level].isNumbered();
             out_ +=
                 numbered ? "{\\listtext\\pard\\plain 1.\\tab}" : "{\\listtext\\pard\\plain\\u8226 ?\\tab}";
         }
-        for (const RVItem& item : p.items) {
+        for (size_t i = 0; i < p.items.size(); ++i) {
+            const RVItem& item = p.items[i];
+            if (const RVCheckpoint* cp = p.checkpointOf(i))
+                writeBookmark(*cp);
             if (item.kind == RVItem::Kind::Text)
                 writeRun(item.text);
             else if (item.kind == RVItem::Kind::Picture)
@@ -286,6 +282,15 @@ class RtfWriter {
         }
         out_ += end;
         out_ += '\n';
+    }
+
+    // A checkpoint is a bookmark just before its item.
+    void writeBookmark(const RVCheckpoint& cp) {
+        out_ += "{\\*\\bkmkstart ";
+        text(cp.name);
+        out_ += "}{\\*\\bkmkend ";
+        text(cp.name);
+        out_ += '}';
     }
 
     void writeRun(const RVTextRun& run) {

@@ -75,7 +75,7 @@ TEST(RVRtf, WrittenDocumentReadsBackWithTheSameTextAndStyles) {
     EXPECT_EQ(table->cells.size(), firstTable(doc)->cells.size());
     EXPECT_EQ(table->cells[0].colSpan, 2);
     EXPECT_EQ(table->cells[2].rowSpan, 2);
-    EXPECT_EQ(readDoc.blocks[0].para.checkpoint->name, QStringLiteral("Intro"));
+    EXPECT_EQ(readDoc.blocks[0].para.items.at(0).checkpoint->name, QStringLiteral("Intro"));
 }
 
 TEST(RVRtf, ReadsEscapesFontsAndFormatting) {

@@ -22,7 +22,9 @@ constexpr quint64 kMaxTableSide = 4096;
 
 enum : quint8 { kBold = 1, kItalic = 2, kUnderline = 4, kStrike = 8 };
 enum : quint8 { kUnicode = 1, kHyperlink = 2, kStandard = 4 };
-enum : quint8 { kParaList = 1, kParaCheckpoint = 2 };
+enum : quint8 { kParaList = 1, kParaCheckpoint = 2 };  // kParaCheckpoint: version 1 only
+constexpr quint8 kItemCheckpoint = 0x80;               // on the item kind, version 2 on
+constexpr int kFirstItemCheckpointVersion = 2;
 
 void writeSheet(Writer& w, const TRVStyle& sheet) {
     w.uvar(sheet.textStyles.size());
@@ -137,8 +139,8 @@ bool readSheet(Reader& r, TRVStyle& sheet) {
 
 void writeDoc(Writer& w, const RVDocModel& doc);
 
-void writeItem(Writer& w, const RVItem& item) {
-    w.u8(quint8(item.kind));
+void writeItem(Writer& w, const RVItem& item, const RVCheckpoint* cp) {
+    w.u8(quint8(item.kind) | (cp ? kItemCheckpoint : 0));
     switch (item.kind) {
         case RVItem::Kind::Text:
             w.uvar(quint64(std::max(0, item.text.style)));
@@ -158,6 +160,10 @@ void writeItem(Writer& w, const RVItem& item) {
             w.u8(quint8(item.line.style));
             w.color(item.line.color);
             break;
+    }
+    if (cp) {
+        w.str(cp->name);
+        w.str(cp->tag);
     }
 }
 
@@ -191,24 +197,20 @@ void writeDoc(Writer& w, const RVDocModel& doc) {
         const RVParagraph& p = b.para;
         w.u8(0);
         w.uvar(quint64(std::max(0, p.paraStyle)));
-        w.u8((p.listStyle >= 0 ? kParaList : 0) | (p.checkpoint ? kParaCheckpoint : 0));
+        w.u8(p.listStyle >= 0 ? kParaList : 0);
         if (p.listStyle >= 0) {
             w.uvar(quint64(p.listStyle));
             w.uvar(quint64(std::max(0, p.listLevel)));
         }
-        if (p.checkpoint) {
-            w.str(p.checkpoint->name);
-            w.str(p.checkpoint->tag);
-        }
         w.uvar(p.items.size());
-        for (const RVItem& item : p.items)
-            writeItem(w, item);
+        for (size_t i = 0; i < p.items.size(); ++i)
+            writeItem(w, p.items[i], p.checkpointOf(i));
     }
 }
 
 class DocReader {
   public:
-    DocReader(Reader& r, const TRVStyle& sheet) : r_(r), sheet_(sheet) {}
+    DocReader(Reader& r, const TRVStyle& sheet, int version) : r_(r), sheet_(sheet), version_(version) {}
 
     bool readDoc(RVDocModel& doc, int depth) {
         if (depth > kMaxDepth)
@@ -245,7 +247,8 @@ class DocReader {
         if (p.paraStyle >= int(sheet_.paraStyles.size()))
             p.paraStyle = 0;
         quint8 flags = r_.u8();
-        if (flags & ~(kParaList | kParaCheckpoint))
+        const quint8 known = version_ < kFirstItemCheckpointVersion ? kParaList | kParaCheckpoint : kParaList;
+        if (flags & ~known)
             return fail();
         if (flags & kParaList) {
             p.listStyle = r_.uint();
@@ -260,16 +263,17 @@ class DocReader {
                     p.listLevel = 0;
             }
         }
-        if (flags & kParaCheckpoint) {
-            RVCheckpoint cp;
-            cp.name = r_.str();
-            cp.tag = r_.str();
-            p.checkpoint = cp;
-        }
+        std::optional<RVCheckpoint> paraCheckpoint;
+        if (flags & kParaCheckpoint)
+            paraCheckpoint = readCheckpoint();
         int n = r_.count();
         for (int i = 0; i < n && r_.ok(); ++i) {
             RVItem item;
             quint8 kind = r_.u8();
+            const bool hasCheckpoint = version_ >= kFirstItemCheckpointVersion && (kind & kItemCheckpoint);
+            if (hasCheckpoint)
+                kind &= ~kItemCheckpoint;
+            bool readable = true;
             if (kind == 0) {
                 item.kind = RVItem::Kind::Text;
                 item.text.style = textStyle(r_.uint());
@@ -284,8 +288,7 @@ class DocReader {
                 item.picture.width = r_.uint();
                 item.picture.height = r_.uint();
                 item.picture.data = r_.bytes();
-                if (r_.ok() && !readablePicture(item.picture.data))
-                    continue;  // a picture format we cannot read is skipped
+                readable = !r_.ok() || readablePicture(item.picture.data);
             } else if (kind == 2) {
                 item.kind = RVItem::Kind::Line;
                 item.line.width = r_.uint();
@@ -295,9 +298,26 @@ class DocReader {
             } else {
                 return fail();
             }
-            p.items.push_back(std::move(item));
+            if (hasCheckpoint)
+                item.checkpoint = readCheckpoint();
+            if (readable)  // a picture format we cannot read is skipped, with its checkpoint
+                p.items.push_back(std::move(item));
+        }
+        // Version 1 kept the checkpoint on the paragraph: it goes to the first item.
+        if (paraCheckpoint && r_.ok()) {
+            if (p.items.empty())
+                p.items.push_back(RVItem::makeText(QString()));
+            if (!p.items.front().checkpoint)
+                p.items.front().checkpoint = std::move(paraCheckpoint);
         }
         return r_.ok();
+    }
+
+    RVCheckpoint readCheckpoint() {
+        RVCheckpoint cp;
+        cp.name = r_.str();
+        cp.tag = r_.str();
+        return cp;
     }
 
     static bool readablePicture(const QByteArray& data) {
@@ -347,6 +367,7 @@ class DocReader {
 
     Reader& r_;
     const TRVStyle& sheet_;
+    const int version_;
 };
 
 }  // namespace
@@ -383,14 +404,14 @@ bool read(const QByteArray& bytes, TRVStyle& sheet, RVDocModel& doc, QString* er
     if (!looksNative(bytes) || bytes.size() < 8)
         return failWith("Not a Scrivora document");
     int version = quint8(bytes[4]) | (quint8(bytes[5]) << 8);
-    if (version != kVersion)
+    if (version < 1 || version > kVersion)
         return failWith("Unsupported document version");
     Reader r(bytes.constData() + 8, bytes.size() - 8);
     TRVStyle newSheet;
     if (!readSheet(r, newSheet))
         return failWith("Damaged document: style sheet");
     RVDocModel newDoc;
-    DocReader docReader(r, newSheet);
+    DocReader docReader(r, newSheet, version);
     if (!docReader.readDoc(newDoc, 0))
         return failWith("Damaged document: items");
     sheet = std::move(newSheet);

@@ -14,7 +14,8 @@ class QIODevice;
 namespace RVStream {
 
 inline constexpr char kMagic[4] = {'S', 'R', 'V', 'D'};
-inline constexpr int kVersion = 1;
+// The version written; every earlier version still reads.
+inline constexpr int kVersion = 2;
 
 QByteArray write(const TRVStyle& sheet, const RVDocModel& doc);
 

@@ -147,16 +147,24 @@ QString samplePath(const char* name) {
     return QStringLiteral(SCRIVORA_SOURCE_DIR "/fuzz/corpus/richedit_stream/") + QLatin1String(name);
 }
 
-// Saved documents must keep loading and re-save to the same bytes.
+// Saved documents must keep loading. The sample is version 1, whose checkpoints were
+// paragraph fields: they land on the paragraphs' first items. Saved again, the stream
+// is the current version and rewrites to the same bytes.
 TEST(RVStream, SavedSampleLoadsAndRewritesIdentically) {
     QFile file(samplePath("every_item_kind.bin"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QByteArray saved = file.readAll();
+    ASSERT_EQ(saved[4], 1);
     TRichViewEdit editor;
     ASSERT_TRUE(editor.loadFromBytes(saved));
-    EXPECT_EQ(editor.saveToBytes(), saved);
     RVDocModel model = editor.toModel();
-    EXPECT_EQ(model.plainText(), RVTestDocs::everyItemKind().plainText());
+    EXPECT_TRUE(model == RVTestDocs::everyItemKind()) << model.describe().toStdString();
+
+    QByteArray current = editor.saveToBytes();
+    EXPECT_EQ(current[4], RVStream::kVersion);
+    TRichViewEdit again;
+    ASSERT_TRUE(again.loadFromBytes(current));
+    EXPECT_EQ(again.saveToBytes(), current);
 }
 
 // Writes the saved inputs of the stream fuzz target; run by hand with

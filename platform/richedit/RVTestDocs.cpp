@@ -36,7 +36,7 @@ RVDocModel everyItemKind() {
     RVParagraph first = paragraph(QStringLiteral("Hello "), 0);
     first.items.push_back(RVItem::makeText(QStringLiteral("粗体"), 1));
     first.items.push_back(RVItem::makeText(QStringLiteral("link"), 4, QStringLiteral("http://example.org/")));
-    first.checkpoint = RVCheckpoint{QStringLiteral("Intro"), QStringLiteral("1")};
+    first.items[0].checkpoint = RVCheckpoint{QStringLiteral("Intro"), QStringLiteral("1")};
     doc.addParagraph(first);
 
     RVParagraph bullet = paragraph(QStringLiteral("item one"), 3);
@@ -75,7 +75,7 @@ RVDocModel everyItemKind() {
     table.cells[2].rowSpan = 2;                  // (1,0)
     table.cells.erase(table.cells.begin() + 5);  // (2,0)
     table.cells[0].content.blocks[0].para.items[0].text.text = QStringLiteral("merged");
-    table.cells[1].content.blocks[0].para.checkpoint =
+    table.cells[1].content.blocks[0].para.items[0].checkpoint =
         RVCheckpoint{QStringLiteral("In cell"), QStringLiteral("1")};
     table.cells[1].content.blocks[0].para.items[0].text.text = QStringLiteral("cell text");
     table.cells[3].content.addParagraph(paragraph(QStringLiteral("second line"), 1, 1));

@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextList>
 #include <QTextTable>
+#include <algorithm>
 
 #include "platform/richedit/RVDocument.h"
 #include "platform/richedit/RVFormat.h"
@@ -162,11 +163,37 @@ bool TRichViewEdit::searchText(const QString& text, const TRVSearchOptions& opti
 }
 
 void TRichViewEdit::setCheckpointAtCaret(const QString& name, const QString& tag) {
-    QTextCursor c = textCursor();
-    QTextBlockFormat f = c.blockFormat();
-    f.setProperty(RVFormat::CheckpointName, name);
-    f.setProperty(RVFormat::CheckpointTag, tag);
-    c.setBlockFormat(f);
+    const TRVItemScope scope = innermostScope();
+    const int no = scope.itemAt(textCursor().position());
+    if (no < 0 || scope.itemKind(no) == TRVItemKind::Table)
+        return;
+    const TRVItemScope::Item& item = scope.item(no);
+    const bool empty = item.start == item.end;  // an empty paragraph's text item
+    QTextCursor c(document());
+    c.setPosition(empty ? item.start : item.start + 1);
+    QTextCharFormat f = empty ? c.blockCharFormat() : c.charFormat();
+    // The item's own checkpoint keeps its id, so the pieces of a split run stay one.
+    const qint64 id = RVFormat::checkpointIdOf(f);
+    const std::vector<RVCheckpoints::Mark>& all = marks();
+    const bool own = id != 0 && std::any_of(all.begin(), all.end(), [&](const RVCheckpoints::Mark& m) {
+                         return m.id == id && m.position == item.start;
+                     });
+    QTextCharFormat cp;
+    RVFormat::setCheckpoint(cp, {name, tag});
+    if (own)
+        cp.setProperty(RVFormat::CheckpointId, id);
+    c.beginEditBlock();
+    if (empty) {
+        f.merge(cp);
+        c.setBlockCharFormat(f);
+        if (!hasSelection())
+            setCurrentCharFormat(f);  // text typed here joins the item
+    } else {
+        c.setPosition(item.start);
+        c.setPosition(item.end, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(cp);
+    }
+    c.endEditBlock();
 }
 
 void TRichViewEdit::insertTable(int rows, int cols, const RVTableBorders& borders) {

@@ -76,7 +76,8 @@ class TRichViewEdit : public TCustomRichView {
     // Searches from the caret without wrapping; the hit becomes the selection.
     bool searchText(const QString& text, const TRVSearchOptions& options);
 
-    // Sets the checkpoint of the caret's paragraph item, replacing one that is there.
+    // Sets the checkpoint of the caret's item (the one before the caret; at a paragraph's
+    // start the one after it), replacing one that is there. One undo step.
     void setCheckpointAtCaret(const QString& name, const QString& tag);
 
     void insertTable(int rows, int cols, const RVTableBorders& borders = RVTableBorders());

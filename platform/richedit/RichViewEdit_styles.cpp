@@ -11,7 +11,7 @@
 namespace {
 
 // Gives a block format the look and number of a paragraph style, keeping the rest
-// (list membership, checkpoint).
+// (list membership).
 void restyleBlock(QTextBlockFormat& f, const TRVStyle& sheet, int paraNo) {
     QTextBlockFormat look = RVFormat::blockFormat(sheet, paraNo);
     f.setAlignment(look.alignment());
@@ -74,7 +74,7 @@ void TRichViewEdit::convertText(const std::function<int(int)>& convert) {
     }
     struct Piece {
         int start, end, style;
-        QString tag;
+        QTextCharFormat format;  // its tag and checkpoint stay
     };
     std::vector<Piece> pieces;
     std::vector<int> order;  // distinct styles in the order met
@@ -91,7 +91,7 @@ void TRichViewEdit::convertText(const std::function<int(int)>& convert) {
                 int style = RVFormat::textStyleOf(f);
                 if (std::find(order.begin(), order.end(), style) == order.end())
                     order.push_back(style);
-                pieces.push_back({fs, fe, style, f.stringProperty(RVFormat::Tag)});
+                pieces.push_back({fs, fe, style, f});
             }
         }
     }
@@ -103,7 +103,9 @@ void TRichViewEdit::convertText(const std::function<int(int)>& convert) {
     for (const Piece& p : pieces) {
         c.setPosition(p.start);
         c.setPosition(p.end, QTextCursor::KeepAnchor);
-        c.setCharFormat(RVFormat::charFormat(rvStyle(), mapped[p.style], p.tag));
+        c.setCharFormat(RVFormat::withCheckpointOf(
+            RVFormat::charFormat(rvStyle(), mapped[p.style], p.format.stringProperty(RVFormat::Tag)),
+            p.format));
     }
     c.endEditBlock();
     checkCurrentStyles();
