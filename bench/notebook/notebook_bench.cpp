@@ -46,7 +46,7 @@ std::string largeDocument(int seed) {
                 .arg(i * 7),
             i % 25 == 0 ? 1 : 0));
         if (i % 25 == 0)
-            p.checkpoint = RVCheckpoint{QStringLiteral("标题 %1").arg(i), QStringLiteral("1")};
+            p.items.front().checkpoint = RVCheckpoint{QStringLiteral("标题 %1").arg(i), QStringLiteral("1")};
         doc.addParagraph(p);
         if (i % 50 == 49)
             native = RVStream::write(sheet, doc);

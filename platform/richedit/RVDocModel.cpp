@@ -10,9 +10,7 @@ RVItem RVItem::makeText(const QString& text, int style, const QString& tag) {
 }
 
 const RVCheckpoint* RVParagraph::checkpointOf(size_t i) const {
-    if (i < items.size() && items[i].checkpoint)
-        return &*items[i].checkpoint;
-    return i == 0 && checkpoint ? &*checkpoint : nullptr;
+    return i < items.size() && items[i].checkpoint ? &*items[i].checkpoint : nullptr;
 }
 
 void RVDocModel::dropCheckpoints() {
@@ -22,7 +20,6 @@ void RVDocModel::dropCheckpoints() {
                 cell.content.dropCheckpoints();
             continue;
         }
-        block.para.checkpoint.reset();
         for (RVItem& item : block.para.items)
             item.checkpoint.reset();
     }

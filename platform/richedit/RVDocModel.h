@@ -63,13 +63,10 @@ struct RVParagraph {
     int paraStyle = 0;
     int listStyle = -1;  // -1: no list marker
     int listLevel = 0;
-    // The older place of a checkpoint: it belongs to the first item. Writers and the
-    // builder honour it when that item has none of its own; readers never set it.
-    std::optional<RVCheckpoint> checkpoint;
     std::vector<RVItem> items;
     bool operator==(const RVParagraph&) const = default;
 
-    // The checkpoint of item i, counting the older paragraph form for the first item.
+    // The checkpoint of item i, or null.
     const RVCheckpoint* checkpointOf(size_t i) const;
 };
 

@@ -618,7 +618,7 @@ class RtfReader {
             cell.right = (rowCells_.empty() ? 0 : rowCells_.back().right) + 1440;
         cell.content = cellContent_;
         if (cell.content.blocks.empty())
-            cell.content.addParagraph(RVParagraph{{}, -1, 0, std::nullopt, {RVItem::makeText(QString(), 0)}});
+            cell.content.addParagraph(RVParagraph{{}, -1, 0, {RVItem::makeText(QString(), 0)}});
         cellContent_ = RVDocModel{};
         rowCells_.push_back(std::move(cell));
     }

@@ -22,10 +22,10 @@ void count(const RVDocModel& doc, Counts& c) {
         ++c.paragraphs;
         if (b.para.listStyle >= 0)
             ++c.markers;
-        if (b.para.checkpoint)
-            c.checkpoints
-                << QStringLiteral("  \"%1\" tag \"%2\"").arg(b.para.checkpoint->name, b.para.checkpoint->tag);
         for (const RVItem& item : b.para.items) {
+            if (item.checkpoint)
+                c.checkpoints
+                    << QStringLiteral("  \"%1\" tag \"%2\"").arg(item.checkpoint->name, item.checkpoint->tag);
             if (item.kind == RVItem::Kind::Text)
                 ++c.texts;
             else if (item.kind == RVItem::Kind::Picture)

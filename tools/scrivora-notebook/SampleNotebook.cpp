@@ -27,7 +27,7 @@ class Doc {
 
     Doc& heading(const QString& text) {
         RVParagraph p = para({{text, kHeading}});
-        p.checkpoint = RVCheckpoint{text, QStringLiteral("1")};
+        p.items.front().checkpoint = RVCheckpoint{text, QStringLiteral("1")};
         doc_.addParagraph(p);
         return *this;
     }
