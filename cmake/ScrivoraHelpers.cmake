@@ -28,7 +28,15 @@ function(scrivora_test name)
   cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(ARG_QT)
+    # Every widget test builds against the same Qt definitions, so that it can reuse the
+    # shared precompiled headers.
+    list(TRANSFORM ARG_LIBS REPLACE "^Qt6::Test$" "scrivora_qttest")
+    list(APPEND ARG_LIBS scrivora_qttest)
+    target_precompile_headers(${name} REUSE_FROM scrivora_qt_test_pch)
+  endif()
   target_link_libraries(${name} PRIVATE scrivora_options ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_compile_options(${name} PRIVATE -Winvalid-pch)  # says when the shared headers go unused
   if(NOT ARG_LIBS MATCHES "GTest::gtest_main")
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()

@@ -1,0 +1,1 @@
+// The translation unit the shared precompiled headers of the tests are built with.
