@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <memory>
 
+#include "platform/richedit/RVEditorFixture.h"
 #include "platform/richedit/RVRtf.h"
 #include "platform/richedit/RVStream.h"
 #include "platform/richedit/RVTestDocs.h"
@@ -24,27 +25,8 @@ std::vector<QString> names(const TCustomRichView& view) {
     return out;
 }
 
-// "plain " (0..6), "bold " (6..11), "plain again" (11..22); a second paragraph at 23.
-class CheckpointTest : public ::testing::Test {
+class CheckpointTest : public RVEditorFixture {
   protected:
-    void SetUp() override {
-        editor.resize(600, 400);
-        RVDocModel doc;
-        RVParagraph p = RVTestDocs::paragraph(QStringLiteral("plain "), 0);
-        p.items.push_back(RVItem::makeText(QStringLiteral("bold "), 1));
-        p.items.push_back(RVItem::makeText(QStringLiteral("plain again"), 0));
-        doc.addParagraph(p);
-        doc.addParagraph(RVTestDocs::paragraph(QStringLiteral("second paragraph"), 3));
-        editor.loadModel(doc, RVTestDocs::sheet());
-    }
-
-    void select(int from, int to) {
-        QTextCursor c = editor.textCursor();
-        c.setPosition(from);
-        c.setPosition(to, QTextCursor::KeepAnchor);
-        editor.setTextCursor(c);
-    }
-    void caretAt(int pos) { select(pos, pos); }
     void set(int pos, const char* name) {
         caretAt(pos);
         editor.setCheckpointAtCaret(QString::fromUtf8(name), QStringLiteral("1"));
@@ -65,7 +47,6 @@ class CheckpointTest : public ::testing::Test {
         return model.blocks.at(0).para;
     }
 
-    TRichViewEdit editor;
     RVDocModel model;
 };
 

@@ -10,6 +10,7 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include "platform/richedit/RVEditorFixture.h"
 #include "platform/richedit/RVTestDocs.h"
 
 namespace {
@@ -21,28 +22,8 @@ int toggleBold(TRVStyle& sheet, int style, int) {
     return sheet.findOrAddTextStyle(copy, style);
 }
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public RVEditorFixture {
   protected:
-    void SetUp() override {
-        editor.resize(600, 400);
-        RVDocModel doc;
-        RVParagraph p = RVTestDocs::paragraph(QStringLiteral("plain "), 0);
-        p.items.push_back(RVItem::makeText(QStringLiteral("bold "), 1));
-        p.items.push_back(RVItem::makeText(QStringLiteral("plain again"), 0));
-        doc.addParagraph(p);
-        doc.addParagraph(RVTestDocs::paragraph(QStringLiteral("second paragraph"), 3));
-        editor.loadModel(doc, RVTestDocs::sheet());
-    }
-
-    void select(int from, int to) {
-        QTextCursor c = editor.textCursor();
-        c.setPosition(from);
-        c.setPosition(to, QTextCursor::KeepAnchor);
-        editor.setTextCursor(c);
-    }
-
-    void caretAt(int pos) { select(pos, pos); }
-
     std::vector<int> stylesOfFirstParagraph() {
         std::vector<int> out;
         RVDocModel model = editor.toModel();
@@ -50,8 +31,6 @@ class EditorTest : public ::testing::Test {
             out.push_back(item.text.style);
         return out;
     }
-
-    TRichViewEdit editor;
 };
 
 TEST_F(EditorTest, ConversionHandlerRunsOncePerDistinctStyle) {
