@@ -405,19 +405,6 @@ void TTomeEngineDataSet::InternalPost() {
         db->FlushIfDue();
 }
 
-int TTomeEngineDataSet::KeyPosition(const TOrderList& list, const TTomeRowValues& values) const {
-    int position;
-    switch (storage_->FindKeyPosition(values, list, currentIndex_, false, 0, position)) {
-        case ksEqual:
-        case ksGreater:
-            return position + 1;
-        case ksSmaller:
-            return position;
-        default:
-            return 0;
-    }
-}
-
 // A posted row takes its place in the shown list: at its key position when the rows follow
 // an index, at the end (new rows) or where it was (edits) in natural order.
 void TTomeEngineDataSet::placePostedRow(int32_t slot, const TTomeRowValues& values, bool appended) {
@@ -427,7 +414,7 @@ void TTomeEngineDataSet::placePostedRow(int32_t slot, const TTomeRowValues& valu
     const TOrderItem item{storage_->RecordTab().at(static_cast<size_t>(slot)).DataOffset, slot};
     int position;
     if (currentIndex_ >= 0)
-        position = KeyPosition(list_, values);
+        position = storage_->InsertPosition(values, list_, currentIndex_);
     else
         position = appended || old < 0 ? static_cast<int>(list_.size()) : old;  // natural order
     list_.insert(list_.begin() + position, item);

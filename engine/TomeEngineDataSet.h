@@ -56,8 +56,6 @@ class TTomeEngineDataSet : public TTomeDBDataSet, public TFilterRowSource {
     void SetCurrentIndex(int index) { currentIndex_ = index; }
     // Rebuilds the shown rows (base list, then the filter when Filtered); cursor before the first.
     void RebuildList();
-    // Position in a sorted list where a row with the key `values` belongs (the current index).
-    int KeyPosition(const TOrderList& list, const TTomeRowValues& values) const;
     // The stored form of a value for a table field; false when it does not convert.
     bool ValueToSlot(int field, const dataset::TValue& value, std::string& slot) const;
 

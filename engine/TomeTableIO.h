@@ -92,7 +92,11 @@ class TTomeTableIO {
     // `fieldCount` key fields (0 = all). Sets `position` to the last probe.
     TKeySearchResult FindKeyPosition(const TTomeRowValues& values, const TOrderList& list, int index,
                                      bool partial, int fieldCount, int& position) const;
-    int InsertPosition(const TTomeRowValues& values, int index) const;
+    // Where a row with `values` goes in `list` ordered by `index`: after its equals.
+    int InsertPosition(const TTomeRowValues& values, const TOrderList& list, int index) const;
+    int InsertPosition(const TTomeRowValues& values, int index) const {
+        return InsertPosition(values, OrderList(index), index);
+    }
     // "Invalid unique field value '%s'" when a primary or unique index holds the key at
     // another row than `editedSlot` (-1 on append).
     void CheckUnique(const TTomeRowValues& values, int editedSlot) const;

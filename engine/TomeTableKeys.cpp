@@ -48,9 +48,9 @@ TKeySearchResult TTomeTableIO::FindKeyPosition(const TTomeRowValues& values, con
     return code;
 }
 
-int TTomeTableIO::InsertPosition(const TTomeRowValues& values, int index) const {
+int TTomeTableIO::InsertPosition(const TTomeRowValues& values, const TOrderList& list, int index) const {
     int position;
-    switch (FindKeyPosition(values, OrderList(index), index, false, 0, position)) {
+    switch (FindKeyPosition(values, list, index, false, 0, position)) {
         case ksEqual:
         case ksGreater:
             return position + 1;
