@@ -25,15 +25,19 @@ void fillNodes(dataset::TMemoryDataSet& table, int count) {
     table.First();
 }
 
+void bindTree(dbtree::TDBTreeView& tree, dataset::TDataSource& source) {
+    tree.setKeyField("pr_id");
+    tree.setParentField("pr_parent");
+    tree.setListField("pr_name");
+    tree.setDataSource(&source);
+}
+
 void BM_BuildTree(benchmark::State& state) {
     dataset::TMemoryDataSet table;
     fillNodes(table, static_cast<int>(state.range(0)));
     dataset::TDataSource source(&table);
     dbtree::TDBTreeView tree;
-    tree.setKeyField("pr_id");
-    tree.setParentField("pr_parent");
-    tree.setListField("pr_name");
-    tree.setDataSource(&source);
+    bindTree(tree, source);
     for (auto _ : state) {
         tree.rebuild();
         benchmark::DoNotOptimize(tree.nodeCount());
@@ -48,10 +52,7 @@ void BM_FollowRecord(benchmark::State& state) {
     fillNodes(table, 10000);
     dataset::TDataSource source(&table);
     dbtree::TDBTreeView tree;
-    tree.setKeyField("pr_id");
-    tree.setParentField("pr_parent");
-    tree.setListField("pr_name");
-    tree.setDataSource(&source);
+    bindTree(tree, source);
     for (auto _ : state) {
         table.Next();
         if (table.Eof())

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/TimesReporter.h"
 #include "engine/TomeDatabase.h"
 #include "engine/TomeFieldCodec.h"
 #include "engine/TomeFileIO.h"
@@ -210,34 +211,15 @@ void fileCopy(benchmark::State& state) {
     }
 }
 
-// Keeps the mean real time of every run by name for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) {
-                const std::string name = r.benchmark_name();
-                times_[name.substr(0, name.find("/iterations:"))] = r.GetAdjustedRealTime();
-            }
-    }
-    void PrintRatios() const {
-        std::printf("\nratios (lower is better for Tome):\n");
-        const std::pair<const char*, const char*> pairs[] = {{"tome/filter", "sqlite/filter"},
-                                                             {"tome/locate", "sqlite/locate"},
-                                                             {"tome/compact", "file/copy"}};
-        for (const auto& [a, b] : pairs)
-            if (at(a) > 0 && at(b) > 0)
-                std::printf("  %-13s / %-13s %.2f\n", a, b, at(a) / at(b));
-    }
-
-  private:
-    double at(const std::string& name) const {
-        auto it = times_.find(name);
-        return it == times_.end() ? 0 : it->second;
-    }
-    std::map<std::string, double> times_;
-};
+void printRatios(const bench::TimesReporter& times) {
+    std::printf("\nratios (lower is better for Tome):\n");
+    const std::pair<const char*, const char*> pairs[] = {{"tome/filter", "sqlite/filter"},
+                                                         {"tome/locate", "sqlite/locate"},
+                                                         {"tome/compact", "file/copy"}};
+    for (const auto& [a, b] : pairs)
+        if (times.at(a) > 0 && times.at(b) > 0)
+            std::printf("  %-13s / %-13s %.2f\n", a, b, times.at(a) / times.at(b));
+}
 
 }  // namespace
 
@@ -250,9 +232,9 @@ int main(int argc, char** argv) {
     RegisterBenchmark("tome/compact", tomeCompact)->Iterations(2)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("file/copy", fileCopy)->Iterations(2)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    printRatios(reporter);
     std::filesystem::remove_all(folder());
     return 0;
 }

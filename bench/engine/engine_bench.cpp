@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/TimesReporter.h"
 #include "engine/TomeFieldCodec.h"
 #include "engine/TomeFileIO.h"
 #include "engine/TomeTableIO.h"
@@ -245,39 +246,21 @@ void sqliteBlobs(benchmark::State& state) {
     sqlite3_close(db);
 }
 
-// Keeps the mean real time of every run by name for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    void PrintRatios() const {
-        std::printf("\nratios (lower is better for Tome):\n");
-        const char* steps[] = {"append", "load", "lookups", "blobs"};
-        for (const char* step : steps) {
-            const double sqlite = at(std::string("sqlite/") + step);
-            for (const char* mode : {"plain", "packed"}) {
-                const double tome = at(std::string("tome_") + mode + "/" + step);
-                if (sqlite > 0 && tome > 0)
-                    std::printf("  %-8s tome %-6s / sqlite: %.2f\n", step, mode, tome / sqlite);
-            }
+void printRatios(const bench::TimesReporter& times) {
+    std::printf("\nratios (lower is better for Tome):\n");
+    const char* steps[] = {"append", "load", "lookups", "blobs"};
+    for (const char* step : steps) {
+        const double sqlite = times.at(std::string("sqlite/") + step);
+        for (const char* mode : {"plain", "packed"}) {
+            const double tome = times.at(std::string("tome_") + mode + "/" + step);
+            if (sqlite > 0 && tome > 0)
+                std::printf("  %-8s tome %-6s / sqlite: %.2f\n", step, mode, tome / sqlite);
         }
-        const double seq = at("file/sequential");
-        if (seq > 0)
-            std::printf("  blobs    tome plain / sequential file read: %.2f\n", at("tome_plain/blobs") / seq);
     }
-
-  private:
-    double at(const std::string& name) const {
-        auto it = times_.find(name);
-        return it == times_.end() ? 0 : it->second;
-    }
-    std::map<std::string, double> times_;
-};
+    const double seq = times.at("file/sequential");
+    if (seq > 0)
+        std::printf("  blobs    tome plain / sequential file read: %.2f\n", times.at("tome_plain/blobs") / seq);
+}
 
 }  // namespace
 
@@ -304,9 +287,9 @@ int main(int argc, char** argv) {
     RegisterBenchmark("sqlite/lookups", sqliteLookups)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("sqlite/blobs", sqliteBlobs)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    printRatios(reporter);
     std::filesystem::remove_all(folder());
     return 0;
 }
