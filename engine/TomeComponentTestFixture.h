@@ -16,15 +16,6 @@
 
 namespace tome::test {
 
-inline std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const dataset::EDatabaseError& e) {
-        return e.what();
-    }
-    return "";
-}
-
 // The attachment-like table of most tests: an AutoInc key, a node id with an index,
 // a column name, a title and a blob.
 inline std::vector<TTomeFieldDefInput> noteFields() {

@@ -16,18 +16,10 @@
 
 using namespace tome;
 using namespace dataset;
+using tome::test::errorOf;
 using tome::test::TomeTest;
 
 namespace {
-
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EDatabaseError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 TTomeRowValues row(int i) {
     return {{true, SlotOfInt32(0)}, {true, "row" + std::to_string(i)}, {true, std::string(100 + i, 'b')}};

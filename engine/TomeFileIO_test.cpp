@@ -13,21 +13,13 @@
 
 using namespace tome;
 using namespace dataset;
+using tome::test::errorOf;
 using tome::test::TomeTest;
 
 namespace {
 
 std::vector<TTomeFieldDefInput> oneField(const std::string& name = "f") {
     return {{name, ftInteger, 0, 0}};
-}
-
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EDatabaseError& e) {
-        return e.what();
-    }
-    return "";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 using namespace tome;
 using namespace dataset;
+using tome::test::errorOf;
 
 namespace {
 
@@ -52,15 +53,6 @@ class TomeTableTest : public tome::test::TomeTest {
 
 TTomeRowValues intRow(int32_t v) {
     return {{true, SlotOfInt32(v)}};
-}
-
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EDatabaseError& e) {
-        return e.what();
-    }
-    return "";
 }
 
 }  // namespace

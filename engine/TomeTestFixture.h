@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,8 +16,19 @@
 #include "engine/TomeFileIO.h"
 #include "engine/TomeStream.h"
 #include "engine/TomeTableIO.h"
+#include "platform/dataset/DatabaseError.h"
 
 namespace tome::test {
+
+// The message of the database error `f` raises; empty when it raises none.
+inline std::string errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const dataset::EDatabaseError& e) {
+        return e.what();
+    }
+    return "";
+}
 
 class TomeTest : public ::testing::Test {
   protected:
