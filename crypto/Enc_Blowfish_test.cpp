@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nettle/blowfish.h>
 
+#include "crypto/CipherTestSupport.h"
 #include "crypto/TestBytes.h"
 
 namespace crypto {
@@ -14,13 +15,7 @@ using test::ToHex;
 std::string Encrypt(const std::string& keyHex, const std::string& blockHex) {
     TEnc_Blowfish c;
     const auto key = FromHex(keyHex);
-    c.Init(key.data(), static_cast<int>(key.size()));
-    auto block = FromHex(blockHex);
-    c.EncodeBlock(block.data());
-    const std::string out = ToHex(block);
-    c.DecodeBlock(block.data());
-    EXPECT_EQ(ToHex(block), blockHex);
-    return out;
+    return test::EncryptBlock(c, key, static_cast<int>(key.size()), blockHex);
 }
 
 TEST(Blowfish, KnownAnswers) {

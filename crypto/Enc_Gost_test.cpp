@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "crypto/CipherTestSupport.h"
 #include "crypto/TestBytes.h"
 
 namespace crypto {
@@ -16,13 +17,7 @@ using test::ToHex;
 
 std::string Encrypt(const Bytes& key, const std::string& blockHex) {
     TEnc_Gost c;
-    c.Init(key.data(), static_cast<int>(key.size()));
-    auto block = FromHex(blockHex);
-    c.EncodeBlock(block.data());
-    const std::string out = ToHex(block);
-    c.DecodeBlock(block.data());
-    EXPECT_EQ(ToHex(block), blockHex);
-    return out;
+    return test::EncryptBlock(c, key, static_cast<int>(key.size()), blockHex);
 }
 
 Bytes Counting(size_t n) {

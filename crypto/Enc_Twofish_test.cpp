@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "crypto/CipherTestSupport.h"
 #include "crypto/TestBytes.h"
 
 namespace crypto {
@@ -12,13 +13,7 @@ using test::ToHex;
 
 std::string Encrypt(const test::Bytes& key, const std::string& blockHex, int length = -1) {
     TEnc_Twofish c;
-    c.Init(key.data(), length < 0 ? static_cast<int>(key.size()) : length);
-    auto block = FromHex(blockHex);
-    c.EncodeBlock(block.data());
-    const std::string out = ToHex(block);
-    c.DecodeBlock(block.data());
-    EXPECT_EQ(ToHex(block), blockHex);
-    return out;
+    return test::EncryptBlock(c, key, length < 0 ? static_cast<int>(key.size()) : length, blockHex);
 }
 
 const std::string kZero16 = "00000000000000000000000000000000";
