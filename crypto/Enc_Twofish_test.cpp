@@ -9,7 +9,6 @@ namespace crypto {
 namespace {
 
 using test::FromHex;
-using test::ToHex;
 
 std::string Encrypt(const test::Bytes& key, const std::string& blockHex, int length = -1) {
     TEnc_Twofish c;
