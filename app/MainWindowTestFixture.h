@@ -15,18 +15,18 @@
 #include <memory>
 
 #include "app/AppPrompts.h"
-#include "app/HistoryMemo.h"
-#include "app/Clock.h"
 #include "app/MainMenu.h"
-#include "app/Settings.h"
-#include "app/StatusPanels.h"
-#include "app/Tdm.h"
 #include "app/TfrmMain.h"
+#include "datamodule/Clock.h"
+#include "datamodule/HistoryMemo.h"
+#include "datamodule/NotebookSchema.h"
+#include "datamodule/Settings.h"
+#include "datamodule/StatusPanels.h"
+#include "datamodule/Tdm.h"
 #include "engine/TomePasswordPrompt.h"
 #include "maintenance/Maintenance.h"
 #include "notebook/ColumnGroup.h"
 #include "notebook/Notebook.h"
-#include "notebook/NotebookSchema.h"
 #include "platform/dbtree/DBTreeView.h"
 #include "platform/richedit/RVStream.h"
 #include "platform/richedit/RichViewEdit.h"
@@ -108,7 +108,8 @@ class MainWindowTest : public ::testing::Test {
     void clickNode(int prId) {
         dbtree::TDBTreeView& tree = *window_->tree;
         tree.scrollTo(tree.indexOfKey(prId));
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(tree.indexOfKey(prId)).center());
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                          tree.visualRect(tree.indexOfKey(prId)).center());
         ASSERT_EQ(currentId(), prId);
     }
     void selectColumn(const QString& name) {

@@ -17,12 +17,12 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/Clock.h"
-#include "app/HistoryMemo.h"
 #include "app/MainMenu.h"
-#include "app/Settings.h"
-#include "app/StatusPanels.h"
-#include "app/Tdm.h"
+#include "datamodule/Clock.h"
+#include "datamodule/HistoryMemo.h"
+#include "datamodule/Settings.h"
+#include "datamodule/StatusPanels.h"
+#include "datamodule/Tdm.h"
 #include "maintenance/Maintenance.h"
 #include "notebook/ColumnGroup.h"
 #include "notebook/Notebook.h"
@@ -227,9 +227,9 @@ void TfrmMain::selectPage(int index) {
 void TfrmMain::tmrTimer() {
     const QDateTime now = TClock::now();
     const QLocale locale = QLocale::system();
-    stat1->setPanelText(TStatusPanels::Clock, locale.toString(now.date(), QLocale::ShortFormat) +
-                                                  QLatin1Char(' ') +
-                                                  locale.toString(now.time(), TClock::LongTimeFormat(locale)));
+    stat1->setPanelText(TStatusPanels::Clock,
+                        locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                            locale.toString(now.time(), TClock::LongTimeFormat(locale)));
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {

@@ -6,12 +6,12 @@
 #include <QFontDatabase>
 
 #include "app/MainMenu.h"
-#include "app/Settings.h"
-#include "app/Tdm.h"
 #include "app/TfrmMain.h"
+#include "datamodule/NotebookSchema.h"
+#include "datamodule/Settings.h"
+#include "datamodule/Tdm.h"
 #include "notebook/ColumnGroup.h"
 #include "notebook/Notebook.h"
-#include "notebook/NotebookSchema.h"
 #include "platform/dbtree/DBTreeView.h"
 #include "platform/richedit/RichViewEdit.h"
 #include "platform/ui/ProgramFolder.h"

@@ -4,8 +4,8 @@
 
 #include "app/AppPrompts.h"
 #include "app/ScrivoraApplication.h"
-#include "app/Tdm.h"
 #include "app/TfrmMain.h"
+#include "datamodule/Tdm.h"
 
 int main(int argc, char** argv) {
     TScrivoraApplication app(argc, argv);

@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "app/Tdm.h"
+#include "datamodule/NotebookSchema.h"
+#include "datamodule/Tdm.h"
 #include "maintenance/TfrmChangePWD.h"
-#include "notebook/NotebookSchema.h"
 #include "platform/dbtree/ViewErrors.h"
 #include "platform/ui/ProgramFolder.h"
 #include "platform/ui/Prompts.h"

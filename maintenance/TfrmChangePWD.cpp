@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Settings.h"
-#include "app/Tdm.h"
+#include "datamodule/Settings.h"
+#include "datamodule/Tdm.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Text936.h"

@@ -1,10 +1,10 @@
 #include "notebook/Columns.h"
 
-#include "app/Tdm.h"
+#include "datamodule/NotebookSchema.h"
+#include "datamodule/Tdm.h"
 #include "notebook/ColumnGroup.h"
 #include "notebook/DocumentIO.h"
 #include "notebook/Documents.h"
-#include "notebook/NotebookSchema.h"
 #include "platform/dbtree/ViewErrors.h"
 #include "platform/ui/Text936.h"
 

@@ -2,13 +2,13 @@
 
 #include <QDateTime>
 
-#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
-#include "app/Settings.h"
-#include "notebook/NotebookSchema.h"
-#include "notebook/StoredDocument.h"
+#include "datamodule/NotebookSchema.h"
+#include "datamodule/Settings.h"
+#include "datamodule/StoredDocument.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/richedit/RVStream.h"
 #include "platform/richedit/RichViewEdit.h"

@@ -3,8 +3,8 @@
 #include "app/MainWindowTestFixture.h"
 
 #include <QRadioButton>
+#include "datamodule/StoredDocument.h"
 #include "notebook/DocumentIO.h"
-#include "notebook/StoredDocument.h"
 #include "platform/richedit/RVStream.h"
 #include "platform/richedit/RVStyle.h"
 

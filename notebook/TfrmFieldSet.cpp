@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Tdm.h"
-#include "notebook/NotebookSchema.h"
+#include "datamodule/NotebookSchema.h"
+#include "datamodule/Tdm.h"
 #include "platform/dbgrid/DBGrid.h"
 #include "platform/ui/Prompts.h"
 

@@ -12,11 +12,11 @@
 #include <memory>
 
 #include "app/AppPrompts.h"
-#include "app/Tdm.h"
 #include "app/TfrmMain.h"
+#include "datamodule/StoredDocument.h"
+#include "datamodule/Tdm.h"
 #include "engine/TomeTable.h"
 #include "notebook/Notebook.h"
-#include "notebook/StoredDocument.h"
 #include "platform/dbtree/DBTreeView.h"
 #include "platform/richedit/RVStream.h"
 #include "platform/richedit/RichViewEdit.h"

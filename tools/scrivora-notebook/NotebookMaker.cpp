@@ -6,11 +6,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include "datamodule/AttachmentStore.h"
+#include "datamodule/NotebookSchema.h"
 #include "engine/TomeDatabase.h"
 #include "engine/TomeFormat.h"
 #include "engine/TomeTable.h"
-#include "notebook/AttachmentStore.h"
-#include "notebook/NotebookSchema.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/FieldType.h"
 #include "platform/richedit/RVStream.h"

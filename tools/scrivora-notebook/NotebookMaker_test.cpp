@@ -6,11 +6,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "datamodule/AttachmentStore.h"
+#include "datamodule/NotebookSchema.h"
+#include "datamodule/StoredDocument.h"
 #include "engine/TomePasswordPrompt.h"
 #include "engine/TomeTable.h"
-#include "notebook/AttachmentStore.h"
-#include "notebook/NotebookSchema.h"
-#include "notebook/StoredDocument.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/richedit/RVStream.h"
 #include "platform/ui/TestApplication.h"

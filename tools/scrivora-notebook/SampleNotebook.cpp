@@ -5,9 +5,9 @@
 #include <initializer_list>
 #include <utility>
 
+#include "datamodule/NotebookSchema.h"
+#include "datamodule/StoredDocument.h"
 #include "engine/TomeTable.h"
-#include "notebook/NotebookSchema.h"
-#include "notebook/StoredDocument.h"
 #include "platform/richedit/RVStream.h"
 #include "platform/ui/Text936.h"
 

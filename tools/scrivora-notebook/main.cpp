@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "notebook/NotebookSchema.h"
+#include "datamodule/NotebookSchema.h"
 #include "platform/ui/Text936.h"
 #include "tools/scrivora-notebook/NotebookMaker.h"
 

@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "datamodule/Settings.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "app/StatusPanels.h"
+#include "datamodule/StatusPanels.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "app/Clock.h"
+#include "datamodule/Clock.h"
 
 #include <QLocale>
 

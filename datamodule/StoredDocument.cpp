@@ -1,4 +1,4 @@
-#include "notebook/StoredDocument.h"
+#include "datamodule/StoredDocument.h"
 
 namespace notebook {
 

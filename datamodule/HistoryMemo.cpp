@@ -1,4 +1,4 @@
-#include "app/HistoryMemo.h"
+#include "datamodule/HistoryMemo.h"
 
 #include <QAction>
 

@@ -1,9 +1,9 @@
-#include "app/Tdm.h"
+#include "datamodule/Tdm.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include "notebook/AttachmentStore.h"
+#include "datamodule/AttachmentStore.h"
 #include "platform/codeedit/TSynExporterRTF.h"
 #include "platform/codeedit/TSynSQLSyn.h"
 #include "platform/dataset/DatabaseError.h"

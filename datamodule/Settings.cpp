@@ -1,9 +1,9 @@
-#include "app/Settings.h"
+#include "datamodule/Settings.h"
 
 #include <QDir>
 
+#include "datamodule/NotebookSchema.h"
 #include "engine/TomeTable.h"
-#include "notebook/NotebookSchema.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Text936.h"

@@ -1,8 +1,8 @@
-#include "notebook/AttachmentStore.h"
+#include "datamodule/AttachmentStore.h"
 
 #include <QFileInfo>
 
-#include "notebook/NotebookSchema.h"
+#include "datamodule/NotebookSchema.h"
 
 namespace notebook {
 
@@ -13,8 +13,7 @@ QString AttachmentStorePath(const QString& databaseFile) {
     // The name up to the first place where its extension occurs (all of it for "notes",
     // which has none, so that /a/notes gives /a/.xdb).
     const int cut = ext.isEmpty() ? 0 : name.indexOf(ext);
-    return info.path() + QLatin1Char('/') + name.left(cut) +
-           QLatin1String(schema::kAttachmentStoreExtension);
+    return info.path() + QLatin1Char('/') + name.left(cut) + QLatin1String(schema::kAttachmentStoreExtension);
 }
 
 }  // namespace notebook
