@@ -23,6 +23,7 @@
 #include "datamodule/Settings.h"
 #include "datamodule/StatusPanels.h"
 #include "datamodule/Tdm.h"
+#include "editing/Editing.h"
 #include "maintenance/Maintenance.h"
 #include "notebook/ColumnGroup.h"
 #include "notebook/Notebook.h"
@@ -51,8 +52,24 @@ TfrmMain::TfrmMain(Tdm& dm, QWidget* parent)
     maintenance_ = std::make_unique<TMaintenance>(
         dm_, *settings_, [this](const QString& line) { meminfo->appendPlainText(line); },
         [this](int height) { setResultsHeight(height); }, this);
+    TEditingWidgets e;
+    e.dm = &dm_;
+    e.settings = settings_.get();
+    e.window = this;
+    e.editor = RichViewEdit1;
+    e.sqlEditor = SynEdit1;
+    e.pgc2 = pgc2;
+    e.pgcData = pgcData;
+    e.meminfo = meminfo;
+    e.status = stat1;
+    e.cmbFont = menus_->cmbFont;
+    e.cmbFontSize = menus_->cmbFontSize;
+    e.btnBullets = menus_->action("btnBullets");
+    e.btnNumbering = menus_->action("btnNumbering");
+    editing_ = std::make_unique<TEditing>(e);
     OnRestart = &TfrmMain::restartProgram;
     wireMenus();
+    wireEditing();
 
     // Window creation: SQL editor set up, first pages, notebook menus off until a
     // database is open, results area hidden, hint words, Unicode text styles.

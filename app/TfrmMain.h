@@ -20,6 +20,7 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class TColumnGroup;
+class TEditing;
 class TMainMenu;
 class TMaintenance;
 class TNotebook;
@@ -65,6 +66,7 @@ class TfrmMain : public QMainWindow {
     TMainMenu& menus() const { return *menus_; }
     TNotebook& notebook() const { return *notebook_; }
     TMaintenance& maintenance() const { return *maintenance_; }
+    TEditing& editing() const { return *editing_; }
 
     // Controls (designer names).
     QTabWidget* pgc1;
@@ -96,6 +98,8 @@ class TfrmMain : public QMainWindow {
     QWidget* buildRightSide();
     void buildPopups();
     void wireMenus();
+    // The editing commands' menu items, toolbar buttons and boxes (TfrmMain_editing.cpp).
+    void wireEditing();
     void setNotebookMenusEnabled(bool enabled);
     void showFieldSet();
     static void restartProgram();
@@ -106,6 +110,7 @@ class TfrmMain : public QMainWindow {
     QSplitter* split_ = nullptr;
     std::unique_ptr<TNotebook> notebook_;
     std::unique_ptr<TMaintenance> maintenance_;
+    std::unique_ptr<TEditing> editing_;
     int resultsHeight_ = 0;
     int panelWidth_ = 150;
     bool shown_ = false;
