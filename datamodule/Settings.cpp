@@ -6,15 +6,57 @@
 #include "engine/TomeTable.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/ui/Prompts.h"
+#include "platform/ui/SecretStore.h"
 #include "platform/ui/Text936.h"
 
 namespace s = notebook::schema;
+
+TSettings::ESecretUnreadable::ESecretUnreadable() : std::runtime_error(kSecretUnreadable) {}
+
+TSettings::TSettings(tome::TTomeTable& ini, ui::SecretStore* secrets) : ini_(ini), secrets_(secrets) {}
+
+ui::SecretStore& TSettings::secrets() const {
+    if (secrets_)
+        return *secrets_;
+    static ui::SecretStore userStore;
+    return userStore;
+}
+
+bool TSettings::IsProtectedKey(const QString& key) {
+    bool ok = false;
+    const int k = key.trimmed().toInt(&ok);
+    return ok && (k == 47 || k == 49 || k == 50);
+}
 
 bool TSettings::locate(const QString& key) const {
     return ini_.Locate(s::kIniKey, dataset::TValue(key.toStdString()), dataset::loCaseInsensitive);
 }
 
 QString TSettings::ReadSetting(const QString& key) const {
+    const QString stored = ReadStored(key);
+    if (!IsProtectedKey(key) || !ui::SecretStore::isProtected(stored))
+        return stored;
+    try {
+        return secrets().unprotect(stored);
+    } catch (const ui::SecretError&) {
+        throw ESecretUnreadable();
+    }
+}
+
+bool TSettings::HasSetting(const QString& key) const {
+    if (!ini_.Active())
+        ini_.Open();
+    bool found = false;
+    try {
+        ini_.SetFiltered(false);
+        found = locate(key);
+    } catch (const std::exception&) {
+    }
+    ini_.Close();
+    return found;
+}
+
+QString TSettings::ReadStored(const QString& key) const {
     QString value;
     if (!ini_.Active())
         ini_.Open();
@@ -29,7 +71,9 @@ QString TSettings::ReadSetting(const QString& key) const {
     return value;
 }
 
-void TSettings::WriteSetting(const QString& key, const QString& value) {
+bool TSettings::WriteSetting(const QString& key, const QString& value) {
+    const bool seal = IsProtectedKey(key) && !value.isEmpty();
+    const std::string bytes = ui::Text936::encode(seal ? secrets().protect(value) : value);
     if (!ini_.Active())
         ini_.Open();
     bool found = false;
@@ -37,17 +81,23 @@ void TSettings::WriteSetting(const QString& key, const QString& value) {
         found = locate(key);
     } catch (const std::exception&) {
     }
-    if (found) {
+    bool written = false;
+    if (found && seal && bytes.size() > static_cast<std::size_t>(ini_.FieldByName(s::kIniValue)->Size())) {
+        // A cut sealed value could never be opened again: the old value stays.
+        ui::Prompts::instance().showMessage(QString::fromUtf8(kSecretTooLong));
+    } else if (found) {
         ini_.Edit();
         try {
-            ini_.FieldByName(s::kIniValue)->SetAsString(ui::Text936::encode(value));
+            ini_.FieldByName(s::kIniValue)->SetAsString(bytes);
             ini_.Post();
+            written = true;
         } catch (const std::exception&) {
             ini_.Cancel();
             ui::Prompts::instance().showMessage(QString::fromUtf8(kWriteFailed));
         }
     }
     ini_.Close();
+    return written;
 }
 
 int TSettings::IconIndexForExtension(const QString& extension) {

@@ -17,6 +17,10 @@ packages=(
   # GUI
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6sql6-mysql libqt6sql6-odbc
   qt6-image-formats-plugins fonts-noto-cjk
+  # web panes
+  qt6-webengine-dev
+  # installation as a desktop program
+  desktop-file-utils
   # headless runs of the program
   xvfb xauth
 )

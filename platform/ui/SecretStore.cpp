@@ -120,6 +120,9 @@ bool readKeyFile(const QString& path, std::array<std::uint8_t, SecretStore::kKey
         failSys(QStringLiteral("Cannot read the key file"), path);
     if (!S_ISREG(st.st_mode) || st.st_size != static_cast<off_t>(key.size()))
         throw SecretError(("The key file " + path + " is damaged").toStdString());
+    // Only the user's own key opens the user's secrets.
+    if (st.st_uid != ::geteuid())
+        throw SecretError(("The key file " + path + " belongs to another user").toStdString());
     std::size_t got = 0;
     while (got < key.size()) {
         const ssize_t r = ::read(fd.get(), key.data() + got, key.size() - got);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 namespace ui {
 
@@ -11,6 +12,9 @@ inline void ensureTestApplication() {
     static int argc = 1;
     static char name[] = "ui_test";
     static char* argv[] = {name, nullptr};
+    // Per-user files (the secret key) go to a private folder, never the user's own.
+    static QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     new QApplication(argc, argv);  // lives until the process ends
 }
 

@@ -4,6 +4,8 @@
 //                              [--export-folder DIR]
 //   scrivora-notebook placeholder FILE
 //   scrivora-notebook program-folder DIR
+//   scrivora-notebook get-key NOTEBOOK KEY [--reveal] [--password PW]
+//   scrivora-notebook set-key NOTEBOOK KEY VALUE|- [--password PW]
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +17,9 @@
 
 #include "datamodule/NotebookSchema.h"
 #include "platform/ui/Text936.h"
+#include "tools/scrivora-notebook/KeyCommands.h"
 #include "tools/scrivora-notebook/NotebookMaker.h"
+#include "tools/scrivora-notebook/StderrPrompts.h"
 
 namespace {
 
@@ -30,7 +34,9 @@ int usage() {
         "usage: scrivora-notebook new FILE [--password PW] [--compress] [--no-attachments] [--sample]\n"
         "                                  [--export-folder DIR]\n"
         "       scrivora-notebook placeholder FILE\n"
-        "       scrivora-notebook program-folder DIR\n",
+        "       scrivora-notebook program-folder DIR\n"
+        "       scrivora-notebook get-key NOTEBOOK KEY [--reveal] [--password PW]\n"
+        "       scrivora-notebook set-key NOTEBOOK KEY VALUE|- [--password PW]\n",
         stderr);
     return 2;
 }
@@ -98,7 +104,14 @@ int main(int argc, char** argv) {
     if (args.size() < 2)
         return usage();
     const QString command = args.takeFirst();
+    notebook_maker::StderrPrompts prompts;
+    ui::Prompts::setInstance(&prompts);
     try {
+        if (command == "get-key" || command == "set-key") {
+            const int rc =
+                command == "get-key" ? notebook_maker::runGetKey(args) : notebook_maker::runSetKey(args);
+            return rc == 2 ? usage() : rc;
+        }
         if (command == "new")
             return runNew(args);
         if (command == "placeholder" && args.size() == 1) {
