@@ -128,7 +128,10 @@ void TTomeFileIO::OpenFile(const std::string& fileName, TTomeMediumType medium, 
         if (got != kSignatureSize)
             std::memset(sig, 0, sizeof sig);
         checkHeader(sig, fileName);
-        fileReadOnly = access(fileName.c_str(), W_OK) != 0;
+        // Marked read-only: no write permission bit for anyone. Rights that write anyway
+        // (root) do not lift the mark; a file this process may not write counts as marked.
+        fileReadOnly =
+            (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(fileName.c_str(), W_OK) != 0;
         stream = TTomeDiskStream::Open(fileName, readOnly || fileReadOnly, exclusive);
     }
     stream_ = WrapStream(std::move(stream));
@@ -265,6 +268,7 @@ void TTomeFileIO::LockFile() {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(lockWaitMs_));
     }
+    ++lockEpoch_;
 }
 
 void TTomeFileIO::UnlockFile() {

@@ -63,6 +63,10 @@ class TTomeFileIO {
     void SetLockRetry(int count, int waitMs);
     void LockFile();
     void UnlockFile();
+    // Counts the times the file lock was taken afresh: nothing of another process can
+    // have changed the file while the count stays the same and the lock is held.
+    uint64_t LockEpoch() const { return lockEpoch_; }
+    bool LockNested() const { return lockDepth_ > 1; }
 
     // Access for the table storage.
     TTomeStream& Stream();
@@ -113,6 +117,7 @@ class TTomeFileIO {
     TEncryptMgr encryptMgr_;
     std::recursive_mutex processLock_;
     int lockDepth_ = 0;
+    uint64_t lockEpoch_ = 0;
     int lockRetryCount_ = 20;
     int lockWaitMs_ = 100;
 };

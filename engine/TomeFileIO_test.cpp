@@ -245,9 +245,7 @@ TEST_F(TomeTest, ReadOnlyOpeningAndReadOnlyMarkRefuseChanges) {
         EXPECT_EQ(errorOf([&] { t.AppendRow(row); }), "Cannot modify a read-only database");
     };
     expectRefused(true);
-    chmod(p.c_str(), 0444);
-    if (access(p.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "running with rights that ignore the read-only mark";
+    chmod(p.c_str(), 0444);  // the mark holds also for rights that could write anyway
     TTomeFileIO marked;
     marked.OpenFile(p, mtDisk, false, false);
     EXPECT_TRUE(marked.FileReadOnly());

@@ -5,10 +5,13 @@
 #include <signal.h>
 
 #include <chrono>
+#include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <thread>
 
+#include "engine/TomeCheck.h"
 #include "engine/TomeFieldCodec.h"
 #include "engine/TomeTestFixture.h"
 #include "platform/dataset/DatabaseError.h"
@@ -211,4 +214,105 @@ TEST_F(TomeTest, KilledWritersLeaveRelinkableFiles) {
                 << "round " << round;
     }
     std::printf("%d rows relinked after kills\n", relinked);
+}
+
+// Two writers append, move rows within the index by changing their keys, and delete, each
+// on its own rows: a writer must see the links the other one changed, so that the file
+// stays sound and every row each writer saw written is there with its last values.
+TEST_F(TomeTest, TwoProcessesMovingKeysKeepTheChainsSound) {
+    const std::string p = createDb();
+    {
+        TTomeFileIO f;
+        f.OpenFile(p, mtDisk, false, false);
+        ASSERT_TRUE(f.CreateTable("t", {{"id", ftAutoInc, 0, 0},
+                                        {"who", ftInteger, 0, 0},
+                                        {"k", ftInteger, 0, 0},
+                                        {"v", ftString, 20, 0}}));
+        ASSERT_TRUE(f.CreateIndex("t", "k", {"k"}, 0));
+    }
+    constexpr int kOps = 2000;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int who = 1; who <= 2; ++who) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            char start;
+            (void)!read(go[0], &start, 1);
+            std::map<int32_t, std::pair<int32_t, std::string>> mine;  // slot -> last key and value
+            try {
+                TTomeFileIO f;
+                f.OpenFile(p, mtDisk, false, false);
+                f.SetLockRetry(0, 0);  // retried at once: the writers take turns often
+                TTomeTableIO t(f, "t");
+                t.OpenTable();
+                std::mt19937 rng(who);
+                for (int i = 0; i < kOps; ++i) {
+                    // Rows first, then mostly key moves: those change no counter in the
+                    // descriptor that the other writer could go by.
+                    const int op = i < 200 || mine.empty() ? 0 : static_cast<int>(rng() % 20);
+                    const int32_t k = static_cast<int32_t>(rng() % 500);
+                    const std::string v = std::to_string(who) + ":" + std::to_string(i);
+                    if (op == 0) {
+                        TTomeRowValues row{{true, SlotOfInt32(0)},
+                                           {true, SlotOfInt32(who)},
+                                           {true, SlotOfInt32(k)},
+                                           {true, v}};
+                        mine[t.AppendRow(row)] = {k, v};
+                        continue;
+                    }
+                    auto it = std::next(mine.begin(), static_cast<long>(rng() % mine.size()));
+                    if (op > 2) {
+                        TTomeRowValues edit{{false, ""}, {false, ""}, {true, SlotOfInt32(k)}, {true, v}};
+                        t.UpdateRow(it->first, edit);
+                        it->second = {k, v};
+                    } else {
+                        t.DeleteRow(it->first);
+                        mine.erase(it);
+                    }
+                }
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "writer %d: %s\n", who, e.what());
+                _exit(1);
+            }
+            std::ofstream out(path("rows" + std::to_string(who)));
+            for (const auto& [slot, kv] : mine)
+                out << slot << ' ' << kv.first << ' ' << kv.second << '\n';
+            out.close();
+            _exit(out ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    (void)!write(go[1], "GG", 2);
+    for (pid_t pid : children) {
+        int status = -1;
+        waitpid(pid, &status, 0);
+        EXPECT_EQ(status, 0);
+    }
+    EXPECT_EQ(CheckDatabaseFile(p, std::nullopt), std::vector<std::string>{});
+    TTomeFileIO f;
+    f.OpenFile(p, mtDisk, false, false);
+    TTomeTableIO t(f, "t");
+    t.OpenTable();
+    size_t expected = 0;
+    for (int who = 1; who <= 2; ++who) {
+        std::ifstream in(path("rows" + std::to_string(who)));
+        int32_t slot, k;
+        std::string v;
+        while (in >> slot >> k >> v) {
+            ++expected;
+            ASSERT_LT(static_cast<size_t>(slot), t.RecordTab().size());
+            EXPECT_FALSE(t.RecordTab()[slot].Deleted) << "slot " << slot;
+            EXPECT_EQ(SlotInteger(ftInteger, t.ReadFieldOfSlot(slot, 1)), who);
+            EXPECT_EQ(SlotInteger(ftInteger, t.ReadFieldOfSlot(slot, 2)), k) << "slot " << slot;
+            EXPECT_EQ(SlotText(t.ReadFieldOfSlot(slot, 3)), v) << "slot " << slot;
+        }
+    }
+    EXPECT_EQ(t.OrderList(-1).size(), expected);
+    ASSERT_EQ(t.OrderList(0).size(), expected);
+    ASSERT_EQ(t.OrderList(1).size(), expected);
+    for (size_t i = 1; i < t.OrderList(1).size(); ++i)
+        ASSERT_LE(SlotInteger(ftInteger, t.ReadFieldOfSlot(t.OrderList(1)[i - 1].Slot, 2)),
+                  SlotInteger(ftInteger, t.ReadFieldOfSlot(t.OrderList(1)[i].Slot, 2)));
 }

@@ -106,6 +106,33 @@ void TTomeTableIO::load() {
     loaded_ = true;
     reloadNeeded_ = false;
     ++generation_;
+    tabImage_ = readTabBytes();
+    imageStale_ = false;
+    verifiedEpoch_ = file_.LockEpoch();
+}
+
+// The bytes the order lists are built from: the used part of every record tab chunk
+// (the deleted flags) and of every index tab chunk (the links).
+std::string TTomeTableIO::readTabBytes() {
+    std::string out;
+    if (file_.MediumType() == mtMemory)
+        return out;  // no other process can change it
+    const int32_t slots = desc_.SlotCount;
+    auto add = [&](int32_t chunk, size_t k, int32_t entrySize) {
+        const int32_t n = std::min<int32_t>(kChunkEntries, slots - static_cast<int32_t>(k) * kChunkEntries);
+        if (n <= 0)
+            return;
+        const size_t length = 4 + size_t(n) * entrySize;
+        const size_t at = out.size();
+        out.resize(at + length);
+        file_.Stream().Read(chunk, out.data() + at, length);
+    };
+    for (size_t k = 0; k < recordChunks_.size(); ++k)
+        add(recordChunks_[k], k, kRecordTabItemSize);
+    for (const std::vector<int32_t>& chunks : chainChunks_)
+        for (size_t k = 0; k < chunks.size(); ++k)
+            add(chunks[k], k, kIndexTabItemSize);
+    return out;
 }
 
 void TTomeTableIO::buildDefinitions() {

@@ -120,6 +120,8 @@ class TTomeTableIO {
     void readRecordTab();
     std::optional<int32_t> readChain(int index, std::vector<int32_t>& next);
     void syncWithFile();  // under the lock: reload when another process changed the table
+    std::string readTabBytes();
+    void noteWritten();
     int64_t pendingEntryPos(int index);
     std::optional<int32_t> readPendingNext(int index);
     void dropInterruptedAppend();
@@ -143,6 +145,11 @@ class TTomeTableIO {
     bool loaded_ = false;
     bool reloadNeeded_ = false;  // a write failed part way: the copies may not match the file
     uint64_t generation_ = 0;
+    // The used bytes of the record tab and index tab chunks as this object last saw or
+    // wrote them; a change by another process shows as a difference.
+    std::string tabImage_;
+    uint64_t verifiedEpoch_ = 0;  // lock epoch in which tabImage_ was last compared
+    bool imageStale_ = false;     // written under a nested lock: tabImage_ not yet re-read
 
     int32_t descOffset_ = 0;
     TTomeTableDescriptor desc_;

@@ -65,11 +65,28 @@ void TTomeTableIO::syncWithFile() {
         fresh = file_.ReadDescriptor(descOffset_);
         same = sameTracking(fresh, desc_);
     }
+    // A row moved within a chain or deleted by another process leaves the descriptor as
+    // it was: the chain and record tab bytes tell. Within one hold of the lock nothing
+    // else can have changed them.
+    if (same && verifiedEpoch_ != file_.LockEpoch()) {
+        desc_ = fresh;
+        same = !imageStale_ && readTabBytes() == tabImage_;
+    }
     if (same)
         desc_ = std::move(fresh);
     else
         load();  // another process changed the table, or a write of this one failed
+    verifiedEpoch_ = file_.LockEpoch();
     dropInterruptedAppend();
+}
+
+// Keeps tabImage_ equal to the file after a write of this object. Under a nested lock
+// (a long operation writing many rows) the re-read waits for the next outer lock.
+void TTomeTableIO::noteWritten() {
+    if (file_.LockNested())
+        imageStale_ = true;
+    else
+        tabImage_ = readTabBytes();
 }
 
 // An append cut short after linking its slot (slot SlotCount) into some chains leaves
@@ -315,6 +332,7 @@ int32_t TTomeTableIO::AppendRow(TTomeRowValues& values) {
         TOrderList& list = orders_[i + 1];
         list.insert(list.begin() + positions[i], {area, s});
     }
+    noteWritten();
     return s;
 }
 
@@ -404,6 +422,7 @@ void TTomeTableIO::UpdateRow(int32_t slot, TTomeRowValues& values) {
     for (size_t i = 0; i < indexes_.size(); ++i)
         if (newPositions[i] >= 0)
             linkAt(static_cast<int>(i), slot, newPositions[i]);
+    noteWritten();
 }
 
 void TTomeTableIO::DeleteRow(int32_t slot) {
@@ -411,6 +430,8 @@ void TTomeTableIO::DeleteRow(int32_t slot) {
     TTomeFileLock lock(file_);
     syncWithFile();
     requireSlot(slot);
+    if (recordTab_[slot].Deleted)
+        dataset::DatabaseError("Record not found");
     uint8_t e[kRecordTabItemSize];
     const int32_t pos = recordTabEntryPos(slot);
     file_.Stream().Read(pos, e, sizeof e);
@@ -421,6 +442,7 @@ void TTomeTableIO::DeleteRow(int32_t slot) {
         list.erase(
             std::remove_if(list.begin(), list.end(), [&](const TOrderItem& o) { return o.Slot == slot; }),
             list.end());
+    noteWritten();
 }
 
 }  // namespace tome
