@@ -6,6 +6,7 @@
 
 #include "platform/richedit/RVRtf.h"
 #include "platform/richedit/RVStream.h"
+#include "tools/common/FinishOutput.h"
 #include "tools/scrivora-doc/DocInfo.h"
 
 namespace {
@@ -37,7 +38,7 @@ bool readFile(const QString& path, QByteArray& bytes) {
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-        !file.flush()) {
+        !file.flush() || (file.close(), file.error() != QFileDevice::NoError)) {
         error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
         return false;
     }
@@ -85,10 +86,7 @@ int fromText(const QString& in, const QString& out) {
     return writeFile(out, RVStream::write(TRVStyle(), doc)) ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+int run(const QCoreApplication& app) {
     QStringList args = app.arguments().mid(1);
     if (args.size() < 2)
         return usage();
@@ -117,4 +115,11 @@ int main(int argc, char** argv) {
         return writeFile(args[2], RVRtf::write(sheet, doc)) ? 0 : 1;
     }
     return usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    return scrivora_tools::FinishOutput("scrivora-doc", run(app));
 }

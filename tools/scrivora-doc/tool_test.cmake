@@ -44,3 +44,11 @@ if(NOT out MATCHES "^Hello 粗体link\nitem one\n")
   message(FATAL_ERROR "text on the sample gave:\n${out}")
 endif()
 run(0 rtf ${SAMPLE} ${WORK}/sample.rtf)
+
+# Output to a full disk fails with the system's reason instead of passing as empty.
+foreach(command info text)
+  execute_process(COMMAND ${TOOL} ${command} ${SAMPLE} OUTPUT_FILE /dev/full RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "No space left on device")
+    message(FATAL_ERROR "scrivora-doc ${command} to a full disk: exit ${rc}: ${err}")
+  endif()
+endforeach()

@@ -31,8 +31,9 @@ inline std::string ReadFile(const std::string& path) {
 }
 
 // Runs tome with `args` and `input` on standard input, without a terminal (setsid), so
-// that no password prompt can ask.
-inline ToolRun RunTome(const std::vector<std::string>& args, const std::string& input = "") {
+// that no password prompt can ask. With `outputPath` standard output goes to that file.
+inline ToolRun RunTome(const std::vector<std::string>& args, const std::string& input = "",
+                       const std::string& outputPath = "") {
     char in[] = "/tmp/tome_test_in_XXXXXX";
     char err[] = "/tmp/tome_test_err_XXXXXX";
     close(mkstemp(in));
@@ -42,6 +43,8 @@ inline ToolRun RunTome(const std::vector<std::string>& args, const std::string& 
     for (const auto& a : args)
         cmd += " " + ShellQuote(a);
     cmd += " <" + ShellQuote(in) + " 2>" + ShellQuote(err);
+    if (!outputPath.empty())
+        cmd += " >" + ShellQuote(outputPath);
     ToolRun r;
     FILE* p = popen(cmd.c_str(), "r");
     char buf[4096];

@@ -9,6 +9,7 @@
 #include "engine/TomeFieldTypes.h"
 #include "filtered_rows.h"
 #include "platform/dataset/DatabaseError.h"
+#include "tools/common/FinishOutput.h"
 
 namespace tome_cli {
 
@@ -45,6 +46,8 @@ int dumpBody(const CommandArgs& argv) {
             object.set(cp936ToUtf8(fields[f].Name), valueToJson(fields[f], stored));
         }
         std::printf("%s\n", object.dump().c_str());
+        if (scrivora_tools::OutputFailed())
+            break;  // the tool's end reports the reason
     }
     return 0;
 }

@@ -11,6 +11,8 @@ int runCreateTable(const CommandArgs& args);
 int runCreateIndex(const CommandArgs& args);
 int runDeleteTable(const CommandArgs& args);
 int runInsert(const CommandArgs& args);
+int runUpdate(const CommandArgs& args);
+int runDelete(const CommandArgs& args);
 int runDump(const CommandArgs& args);
 int runComments(const CommandArgs& args);
 int runLocate(const CommandArgs& args);
@@ -41,6 +43,10 @@ const std::vector<Command>& commands() {
         {"delete-table", "tome delete-table FILE TABLE", "remove a table", runDeleteTable},
         {"insert", "tome insert FILE TABLE [--password PW] < ROWS.jsonl",
          "append rows given as JSON lines on stdin", runInsert},
+        {"update", "tome update FILE TABLE [--password PW] < ROWS.jsonl",
+         "change rows given as JSON lines on stdin, each naming its row by \"_slot\"", runUpdate},
+        {"delete", "tome delete FILE TABLE SLOT... [--password PW]", "delete the rows in the given slots",
+         runDelete},
         {"dump", "tome dump FILE TABLE [--password PW] [--order natural|INDEXNAME]",
          "print the rows of a table as JSON lines", runDump},
         {"comments", "tome comments FILE [--password PW] [--set TEXT]", "print or replace the comment text",

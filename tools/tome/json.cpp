@@ -1,6 +1,8 @@
 #include "json.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace tome_cli {
 
@@ -217,8 +219,13 @@ class JsonParser {
                 ++p_;
             return p_ > from;
         };
+        const size_t first = p_;
         if (!digits())
             fail("value expected");
+        if (t_[first] == '0' && p_ - first > 1) {
+            p_ = first;
+            fail("number with a leading zero");
+        }
         if (p_ < t_.size() && t_[p_] == '.' && (++p_, !digits()))
             fail("digits expected");
         if (p_ < t_.size() && (t_[p_] == 'e' || t_[p_] == 'E')) {
@@ -228,7 +235,12 @@ class JsonParser {
             if (!digits())
                 fail("digits expected");
         }
-        return JsonValue::number(t_.substr(start, p_ - start));
+        std::string text = t_.substr(start, p_ - start);
+        if (std::isinf(std::strtod(text.c_str(), nullptr))) {
+            p_ = start;
+            fail("number out of range");
+        }
+        return JsonValue::number(std::move(text));
     }
 
     unsigned hex4() {
@@ -318,6 +330,8 @@ class JsonParser {
                         cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
                     } else if (cp >= 0xDC00 && cp < 0xE000) {
                         fail("lone surrogate");
+                    } else if (cp == 0) {
+                        fail("NUL in string");
                     }
                     utf8(out, cp);
                     break;

@@ -20,6 +20,22 @@ TEST(TomeJson, ReadsAndWritesDocuments) {
                          "\"a\nb\"", "{} x", "-",       "1.",   "tru"};
     for (const char* in : bad)
         EXPECT_THROW(parseJson(in), JsonError) << in;
+    // Strict forms: no number beyond the doubles, no NUL in a text, no leading zeros.
+    const std::pair<const char*, const char*> refused[] = {
+        {"[1e999]", "number out of range"}, {"-1e400", "number out of range"},
+        {"\"a\\u0000b\"", "NUL in string"}, {"007", "leading zero"},
+        {"[-01]", "leading zero"},          {"{\"a\":00.5}", "leading zero"},
+    };
+    for (const auto& [in, why] : refused) {
+        try {
+            parseJson(in);
+            ADD_FAILURE() << in << " was accepted";
+        } catch (const JsonError& e) {
+            EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << in << ": " << e.what();
+        }
+    }
+    for (const char* in : {"0", "-0", "0.5", "1e308", "10"})
+        EXPECT_NO_THROW(parseJson(in)) << in;
     std::string deep(100, '[');
     EXPECT_THROW(parseJson(deep), JsonError);
 }

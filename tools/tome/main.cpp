@@ -5,6 +5,7 @@
 
 #include "args.h"
 #include "commands.h"
+#include "tools/common/FinishOutput.h"
 
 using namespace tome_cli;
 
@@ -25,21 +26,23 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
         std::strcmp(argv[1], "help") == 0) {
         printHelp(stdout);
-        return 0;
+        return scrivora_tools::FinishOutput("tome", 0);
     }
     for (const Command& c : commands()) {
         if (std::strcmp(argv[1], c.name) != 0)
             continue;
         CommandArgs args(argv + 2, argv + argc);
+        int status;
         try {
-            return c.run(args);
+            status = c.run(args);
         } catch (const UsageError& e) {
             std::fprintf(stderr, "usage: %s (%s)\n", c.usage, e.what());
-            return 2;
+            status = 2;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
-            return 1;
+            status = 1;
         }
+        return scrivora_tools::FinishOutput("tome", status);
     }
     std::fprintf(stderr, "usage: tome COMMAND [ARGS...] (unknown command '%s'; tome --help lists them)\n",
                  argv[1]);

@@ -200,7 +200,7 @@ TEST_F(TomeStorageTool, RowsRoundTripThroughInsertAndDump) {
     const std::string again = "{" + first.substr(first.find(",\"id\"") + 1);
     const ToolResult clash = tome({"insert", f, "笔记", "--password", "密码"}, again);
     EXPECT_EQ(clash.status, 1);
-    EXPECT_EQ(clash.err, "line 1: Invalid unique field value '1'\n");
+    EXPECT_EQ(clash.err, "line 1: Invalid unique field value '1' (0 rows inserted before it)\n");
 }
 
 TEST_F(TomeStorageTool, InfoAndComments) {
@@ -266,8 +266,89 @@ TEST_F(TomeStorageTool, FailuresAndBadArguments) {
         EXPECT_EQ(r.status, c.status) << c.args[0] << " " << r.err;
         EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args[0];
     }
-    // The good rows before a failing one stay.
-    const ToolResult partial = tome({"insert", f, "t", "--password", "right"}, "{\"a\":1}\n{\"a\":true}\n");
-    EXPECT_EQ(partial.status, 1);
-    EXPECT_EQ(tome({"dump", f, "t", "--password", "right"}).out, "{\"_slot\":0,\"a\":1}\n");
+}
+
+// Every line is read and checked before the first row is written; a failure while writing
+// says how many rows went in before it.
+TEST_F(TomeStorageTool, RowLinesAreCheckedBeforeAnyIsWritten) {
+    const std::string f = path("lines.tdb");
+    ok({"create", f});
+    ok({"create-table", f, "t", "a:integer", "s:string:8"});
+    ok({"create-index", f, "t", "ua", "a", "--unique"});
+    const struct {
+        std::string input, err;
+    } bad[] = {
+        {"{\"a\":1}\n{\"a\":2}\n{\"a\":true}\n", "line 3: Field 'a' needs an integer\n"},
+        {"{\"a\":1}\n\n{\"a\":1e999}\n", "line 3: bad JSON at column 6: number out of range\n"},
+        {"{\"a\":01}\n", "line 1: bad JSON at column 6: number with a leading zero\n"},
+        {"{\"a\":1}\n{\"s\":\"x\\u0000y\"}\n", "line 2: bad JSON at column 14: NUL in string\n"},
+    };
+    for (const auto& c : bad) {
+        const ToolResult r = tome({"insert", f, "t"}, c.input);
+        EXPECT_EQ(r.status, 1) << c.input;
+        EXPECT_EQ(r.err, c.err) << c.input;
+    }
+    EXPECT_EQ(tome({"dump", f, "t"}).out, "");
+    const ToolResult clash = tome({"insert", f, "t"}, "{\"a\":1}\n{\"a\":2}\n{\"a\":1}\n");
+    EXPECT_EQ(clash.status, 1);
+    EXPECT_EQ(clash.err, "line 3: Invalid unique field value '1' (2 rows inserted before it)\n");
+    EXPECT_EQ(tome({"dump", f, "t"}).out,
+              "{\"_slot\":0,\"a\":1,\"s\":\"\"}\n{\"_slot\":1,\"a\":2,\"s\":\"\"}\n");
+}
+
+TEST_F(TomeStorageTool, UpdateAndDeleteRowsBySlot) {
+    const std::string f = path("upd.tdb");
+    ok({"create", f, "--encrypt", "Blowfish", "--password", "pw"});
+    ok({"create-table", f, "t", "a:integer", "s:string:8"});
+    ok({"create-index", f, "t", "ua", "a", "--unique"});
+    ok({"insert", f, "t", "--password", "pw"}, "{\"a\":1,\"s\":\"x\"}\n{\"a\":2}\n{\"a\":3}\n");
+    const ToolResult upd =
+        tome({"update", f, "t", "--password", "pw"}, "{\"_slot\":2,\"a\":0,\"s\":\"moved\"}\n");
+    ASSERT_EQ(upd.status, 0) << upd.err;
+    EXPECT_EQ(upd.out, "1 rows updated\n");
+    const ToolResult del = tome({"delete", f, "t", "1", "--password", "pw"});
+    ASSERT_EQ(del.status, 0) << del.err;
+    EXPECT_EQ(del.out, "1 rows deleted\n");
+    EXPECT_EQ(tome({"dump", f, "t", "--password", "pw", "--order", "ua"}).out,
+              "{\"_slot\":2,\"a\":0,\"s\":\"moved\"}\n{\"_slot\":0,\"a\":1,\"s\":\"x\"}\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string input, err;
+    } bad[] = {
+        {{"update", f, "t", "--password", "pw"},
+         "{\"_slot\":0,\"s\":\"y\"}\n{\"a\":5}\n",
+         "line 2: \"_slot\" expected\n"},
+        {{"update", f, "t", "--password", "pw"},
+         "{\"_slot\":0,\"s\":\"y\"}\n{\"_slot\":1}\n",
+         "line 2: no row in slot 1\n"},
+        {{"update", f, "t", "--password", "pw"},
+         "{\"_slot\":0,\"s\":\"y\"}\n{\"_slot\":0,\"a\":0}\n",
+         "line 2: Invalid unique field value '0' (1 rows updated before it)\n"},
+        {{"update", f, "t"}, "{\"_slot\":0}\n", "Access denied\n"},
+        {{"delete", f, "t", "0", "7", "--password", "pw"}, "", "no row in slot 7\n"},
+        {{"delete", f, "t", "0", "--password", "no"}, "", "Access denied\n"},
+    };
+    for (const auto& c : bad) {
+        const ToolResult r = tome(c.args, c.input);
+        EXPECT_EQ(r.status, 1) << c.input;
+        EXPECT_EQ(r.err, c.err) << c.input;
+    }
+    // Only the update before the clash went in; the refused delete deleted nothing.
+    EXPECT_EQ(tome({"dump", f, "t", "--password", "pw"}).out,
+              "{\"_slot\":0,\"a\":1,\"s\":\"y\"}\n{\"_slot\":2,\"a\":0,\"s\":\"moved\"}\n");
+    EXPECT_EQ(tome({"delete", f, "t", "x", "--password", "pw"}).status, 2);
+}
+
+// Output that cannot be written fails with the system's reason, not as an empty success.
+TEST_F(TomeStorageTool, OutputToAFullDiskFails) {
+    const std::string f = path("full.tdb");
+    ok({"create", f});
+    ok({"create-table", f, "t", "a:integer"});
+    ok({"insert", f, "t"}, "{\"a\":1}\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"dump", f, "t"}, {"info", f}, {"check", f}, {"--help"}}) {
+        const ToolResult r = tome_cli::test::RunTome(args, "", "/dev/full");
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << args[0] << ": " << r.err;
+    }
 }

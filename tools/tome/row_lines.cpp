@@ -1,0 +1,78 @@
+#include "row_lines.h"
+
+#include <stdexcept>
+
+#include "cmd_support.h"
+#include "json.h"
+#include "platform/dataset/DatabaseError.h"
+
+namespace tome_cli {
+
+namespace {
+
+RowLine rowOf(const tome::TTomeTableIO& t, const JsonValue& object, bool withSlot) {
+    if (object.kind() != JsonValue::Object)
+        throw std::runtime_error("a row must be a JSON object");
+    RowLine row;
+    row.values.resize(t.FieldDefs().size());
+    for (auto& v : row.values)
+        v.Supplied = false;
+    for (const auto& [key, value] : object.members()) {
+        if (withSlot && key == "_slot") {
+            if (value.kind() != JsonValue::Number || value.text().find_first_of(".eE") != std::string::npos)
+                throw std::runtime_error("\"_slot\" must be a row number");
+            row.slot = liveSlot(t, std::strtoll(value.text().c_str(), nullptr, 10));
+            continue;
+        }
+        const int f = t.FieldNumber(utf8To936(key));
+        if (f < 0)
+            dataset::DatabaseErrorFmt("Field '%s' not found", key);
+        row.values[f] = {true, valueFromJson(t.FieldDefs()[f], value)};
+    }
+    if (withSlot && row.slot < 0)
+        throw std::runtime_error("\"_slot\" expected");
+    return row;
+}
+
+}  // namespace
+
+int32_t liveSlot(const tome::TTomeTableIO& table, int64_t slot) {
+    if (slot < 0 || slot >= static_cast<int64_t>(table.RecordTab().size()) ||
+        table.RecordTab()[static_cast<size_t>(slot)].Deleted)
+        throw std::runtime_error("no row in slot " + std::to_string(slot));
+    return static_cast<int32_t>(slot);
+}
+
+std::vector<RowLine> readRowLines(std::istream& in, const tome::TTomeTableIO& table, bool withSlot) {
+    std::vector<RowLine> lines;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        try {
+            lines.push_back(rowOf(table, parseJson(line), withSlot));
+            lines.back().number = number;
+        } catch (const std::exception& e) {
+            throw std::runtime_error("line " + std::to_string(number) + ": " + e.what());
+        }
+    }
+    if (in.bad())
+        throw std::runtime_error("cannot read the standard input");
+    return lines;
+}
+
+void writeRowLines(std::vector<RowLine>& lines, const char* verb,
+                   void (*write)(tome::TTomeTableIO&, RowLine&), tome::TTomeTableIO& table) {
+    size_t done = 0;
+    for (RowLine& line : lines) {
+        try {
+            write(table, line);
+        } catch (const std::exception& e) {
+            throw std::runtime_error("line " + std::to_string(line.number) + ": " + e.what() + " (" +
+                                     std::to_string(done) + " rows " + verb + " before it)");
+        }
+        ++done;
+    }
+}
+
+}  // namespace tome_cli
