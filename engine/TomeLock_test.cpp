@@ -32,6 +32,16 @@ std::string lockError(TTomeFileIO& f) {
     return "";
 }
 
+// Lets the writers waiting on the pipe go at once, then waits for each to end well.
+void startAndWait(int go, const std::vector<pid_t>& children) {
+    (void)!write(go, "GG", 2);
+    for (pid_t pid : children) {
+        int status = -1;
+        waitpid(pid, &status, 0);
+        EXPECT_EQ(status, 0);
+    }
+}
+
 }  // namespace
 
 TEST_F(TomeTest, LockIsPerHandleAndSurvivesClosingOtherHandles) {
@@ -120,12 +130,7 @@ TEST_F(TomeTest, TwoProcessesAppendingLoseNoRow) {
         }
         children.push_back(pid);
     }
-    (void)!write(go[1], "GG", 2);
-    for (pid_t pid : children) {
-        int status = -1;
-        waitpid(pid, &status, 0);
-        EXPECT_EQ(status, 0);
-    }
+    startAndWait(go[1], children);
     TTomeFileIO f;
     f.OpenFile(p, mtDisk, false, false);
     TTomeTableIO t(f, "t");
@@ -284,12 +289,7 @@ TEST_F(TomeTest, TwoProcessesMovingKeysKeepTheChainsSound) {
         }
         children.push_back(pid);
     }
-    (void)!write(go[1], "GG", 2);
-    for (pid_t pid : children) {
-        int status = -1;
-        waitpid(pid, &status, 0);
-        EXPECT_EQ(status, 0);
-    }
+    startAndWait(go[1], children);
     EXPECT_EQ(CheckDatabaseFile(p, std::nullopt), std::vector<std::string>{});
     TTomeFileIO f;
     f.OpenFile(p, mtDisk, false, false);

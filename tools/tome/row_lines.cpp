@@ -1,6 +1,10 @@
 #include "row_lines.h"
 
+#include <cstdio>
+#include <iostream>
 #include <stdexcept>
+
+#include "args.h"
 
 #include "cmd_support.h"
 #include "json.h"
@@ -73,6 +77,24 @@ void writeRowLines(std::vector<RowLine>& lines, const char* verb,
         }
         ++done;
     }
+}
+
+int runRowLinesCommand(const CommandArgs& argv, bool withSlot, const char* verb,
+                       void (*write)(tome::TTomeTableIO&, RowLine&)) {
+    return withTerminalMessages([&] {
+        Args args(argv, {"password"}, {});
+        args.requirePositional(2, 2);
+        tome::TTomeFileIO file;
+        openDatabase(file, args.at(0), false, args, true);
+        file.CheckModifiable();
+        tome::TTomeTableIO table(file, utf8To936(args.at(1)));
+        table.OpenTable();
+        std::vector<RowLine> lines = readRowLines(std::cin, table, withSlot);
+        writeRowLines(lines, verb, write, table);
+        file.Flush();
+        std::printf("%zu rows %s\n", lines.size(), verb);
+        return 0;
+    });
 }
 
 }  // namespace tome_cli

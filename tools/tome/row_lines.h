@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands.h"
 #include "engine/TomeTableIO.h"
 
 namespace tome_cli {
@@ -26,6 +27,11 @@ std::vector<RowLine> readRowLines(std::istream& in, const tome::TTomeTableIO& ta
 // written before it ("line N: reason (K rows VERB before it)").
 void writeRowLines(std::vector<RowLine>& lines, const char* verb,
                    void (*write)(tome::TTomeTableIO&, RowLine&), tome::TTomeTableIO& table);
+
+// The whole of tome insert and tome update: FILE TABLE [--password PW], the lines on
+// standard input, then "N rows VERB".
+int runRowLinesCommand(const CommandArgs& argv, bool withSlot, const char* verb,
+                       void (*write)(tome::TTomeTableIO&, RowLine&));
 
 // A live row of the table named by its slot number; std::runtime_error otherwise.
 int32_t liveSlot(const tome::TTomeTableIO& table, int64_t slot);
