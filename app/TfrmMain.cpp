@@ -18,14 +18,18 @@
 #include <QVBoxLayout>
 
 #include "app/MainMenu.h"
+#include "attachments/AttachmentBox.h"
 #include "datamodule/Clock.h"
 #include "datamodule/HistoryMemo.h"
 #include "datamodule/Settings.h"
 #include "datamodule/StatusPanels.h"
 #include "datamodule/Tdm.h"
 #include "editing/Editing.h"
+#include "exchange/BulkExchange.h"
+#include "exchange/SingleExchange.h"
 #include "maintenance/Maintenance.h"
 #include "notebook/ColumnGroup.h"
+#include "notebook/DocumentIO.h"
 #include "notebook/Notebook.h"
 #include "notebook/TfrmFieldSet.h"
 #include "platform/codeedit/TSynEdit.h"
@@ -67,6 +71,7 @@ TfrmMain::TfrmMain(Tdm& dm, QWidget* parent)
     e.btnBullets = menus_->action("btnBullets");
     e.btnNumbering = menus_->action("btnNumbering");
     editing_ = std::make_unique<TEditing>(e);
+    buildFeatures();
     OnRestart = &TfrmMain::restartProgram;
     wireMenus();
     wireEditing();
@@ -91,6 +96,54 @@ TfrmMain::TfrmMain(Tdm& dm, QWidget* parent)
 TfrmMain::~TfrmMain() {
     // The tree and the notebook handlers go before the data module's tables.
     tree->setDataSource(nullptr);
+    dm_.ttFuJ.Close();
+}
+
+// The attachment box and the exchange commands over this window's controls and the
+// notebook's document operations.
+void TfrmMain::buildFeatures() {
+    TDocuments& docs = notebook_->documents;
+    TAttachmentWidgets a;
+    a.dm = &dm_;
+    a.settings = settings_.get();
+    a.gb_fuj = gb_fuj;
+    a.splitter = leftSplit_;
+    a.currentColumn = [this] { return TColumnGroup::ColumnNameOf(rg1->itemText(rg1->itemIndex())); };
+    attachments_ = std::make_unique<TAttachmentBox>(a);
+    docs.OnRefreshAttachments = [this](const QString& column) {
+        attachments_->RefreshAttachmentList(column);
+    };
+
+    TExchangeWidgets x;
+    x.dm = &dm_;
+    x.settings = settings_.get();
+    x.editor = RichViewEdit1;
+    x.pb1 = pb1;
+    x.status = stat1;
+    x.meminfo = meminfo;
+    x.shownColumns = [this] {
+        QStringList names;
+        for (int i = 0; i < rg1->count(); ++i)
+            names << TColumnGroup::ColumnNameOf(rg1->itemText(i));
+        return names;
+    };
+    x.loadDocument = [this](const QString& column) {
+        TDocumentIO::LoadDocument(*RichViewEdit1, dm_.ttTree, column);
+    };
+    x.storeDocument = [this](const QString& column) {
+        return TDocumentIO::StoreDocument(*RichViewEdit1, dm_.ttTree, column, *settings_);
+    };
+    x.saveIfModified = [&docs] { docs.SaveIfModified(); };
+    x.clearOwner = [&docs] { docs.clearOwner(); };
+    x.showColumnDocument = [&docs] { docs.ShowColumnDocument(); };
+    x.nodeSelected = [this] { notebook_->tree.NodeSelected(); };
+    x.setModified = [&docs] { docs.EditorChanged(); };
+    x.focusTreeThenEditor = [&docs] { docs.FocusTreeThenEditor(); };
+    x.selectedNodeText = [this] {
+        return tree->currentIndex().isValid() ? tree->currentIndex().data().toString() : QString();
+    };
+    bulk_ = std::make_unique<TBulkExchange>(x);
+    single_ = std::make_unique<TSingleExchange>(x);
 }
 
 void TfrmMain::buildLayout() {
@@ -131,11 +184,20 @@ QWidget* TfrmMain::buildLeftPanel() {
     gb_fuj->setObjectName("gb_fuj");
     pb1 = new QProgressBar(pnl10);
     pb1->hide();
+    // The attachment box sits under the tree and the outline, with a splitter above it.
+    auto* upper = new QWidget;
+    auto* upperLayout = new QVBoxLayout(upper);
+    upperLayout->setContentsMargins(0, 0, 0, 0);
+    upperLayout->addWidget(tree, 1);
+    upperLayout->addWidget(lstPoint);
+    leftSplit_ = new QSplitter(Qt::Vertical, pnl10);
+    leftSplit_->addWidget(upper);
+    leftSplit_->addWidget(gb_fuj);
+    leftSplit_->setStretchFactor(0, 1);
+    leftSplit_->setCollapsible(0, false);
     auto* layout = new QVBoxLayout(pnl10);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(tree, 1);
-    layout->addWidget(lstPoint);
-    layout->addWidget(gb_fuj);
+    layout->addWidget(leftSplit_, 1);
     layout->addWidget(pb1);
     return pnl10;
 }
@@ -202,6 +264,17 @@ void TfrmMain::wireMenus() {
     m.wire("menu_compact", [this] { maintenance_->Compact(true); });
     m.wire("menu_default_db", [this] { maintenance_->SetDefaultDatabase(); });
     m.wire("menu_fieldset", [this] { showFieldSet(); });
+
+    TAttachmentBox& a = *attachments_;
+    m.wire("menu_fujian", [&a] { a.Import(); });
+    m.wire("menu_fu_jian", [&a] { a.Import(); });
+    m.wire("menu_fuj_manage", [&a] { a.ShowManager(); });
+
+    m.wire("menu_export_all", [this] { bulk_->ExportAll(); });
+    m.wire("menu_import_all", [this] { bulk_->ImportAll(); });
+    m.wire("menu_export_doc", [this] { single_->ExportDocument(); });
+    m.wire("menu_import_doc", [this] { single_->ImportDocument(); });
+    m.wire("menu_export_word", [this] { single_->ExportWord(); });
 }
 
 void TfrmMain::showFieldSet() {

@@ -19,6 +19,9 @@ class QSplitter;
 class QTabWidget;
 class QTimer;
 class QToolBar;
+class TAttachmentBox;
+class TBulkExchange;
+class TSingleExchange;
 class TColumnGroup;
 class TEditing;
 class TMainMenu;
@@ -67,6 +70,9 @@ class TfrmMain : public QMainWindow {
     TNotebook& notebook() const { return *notebook_; }
     TMaintenance& maintenance() const { return *maintenance_; }
     TEditing& editing() const { return *editing_; }
+    TAttachmentBox& attachments() const { return *attachments_; }
+    TBulkExchange& bulkExchange() const { return *bulk_; }
+    TSingleExchange& singleExchange() const { return *single_; }
 
     // Controls (designer names).
     QTabWidget* pgc1;
@@ -97,6 +103,7 @@ class TfrmMain : public QMainWindow {
     QWidget* buildLeftPanel();
     QWidget* buildRightSide();
     void buildPopups();
+    void buildFeatures();
     void wireMenus();
     // The editing commands' menu items, toolbar buttons and boxes (TfrmMain_editing.cpp).
     void wireEditing();
@@ -108,9 +115,13 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<TSettings> settings_;
     TMainMenu* menus_ = nullptr;
     QSplitter* split_ = nullptr;
+    QSplitter* leftSplit_ = nullptr;  // tree and outline above, attachment box below
     std::unique_ptr<TNotebook> notebook_;
     std::unique_ptr<TMaintenance> maintenance_;
     std::unique_ptr<TEditing> editing_;
+    std::unique_ptr<TAttachmentBox> attachments_;
+    std::unique_ptr<TBulkExchange> bulk_;
+    std::unique_ptr<TSingleExchange> single_;
     int resultsHeight_ = 0;
     int panelWidth_ = 150;
     bool shown_ = false;

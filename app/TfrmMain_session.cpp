@@ -7,6 +7,7 @@
 
 #include "app/MainMenu.h"
 #include "app/TfrmMain.h"
+#include "attachments/AttachmentBox.h"
 #include "datamodule/NotebookSchema.h"
 #include "datamodule/Settings.h"
 #include "datamodule/Tdm.h"
@@ -74,6 +75,7 @@ void TfrmMain::OpenNotebook(const QString& fileName) {
     dm_.ttFuJ.SetDatabaseName(hasStore ? Tdm::LocalPath(store) : std::string());
     if (hasStore)
         dm_.ttFuJ.SetTableName(s::kAttachmentTable);
+    attachments_->Clear();
 
     try {
         dm_.ttTree.Close();

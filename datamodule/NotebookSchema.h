@@ -40,6 +40,7 @@ inline constexpr const char* kAttachmentId = "autoid";
 inline constexpr const char* kAttachmentNode = "pr_id";
 inline constexpr const char* kAttachmentNodeName = "pr_name";
 inline constexpr const char* kAttachmentFileName = "file_name";
+inline constexpr int kAttachmentFileNameBytes = 100;
 inline constexpr const char* kAttachmentColumn = "lang_type";
 inline constexpr const char* kAttachmentBody = "file_body";
 inline constexpr const char* kAttachmentCreated = "rq_create";

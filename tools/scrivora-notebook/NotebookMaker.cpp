@@ -149,7 +149,7 @@ void makeAttachmentStore(const QString& path, const NotebookOptions& o) {
     db.CreateTable(s::kAttachmentTable, {{s::kAttachmentId, dataset::ftAutoInc, 0, 0},
                                          {s::kAttachmentNode, dataset::ftInteger, 0, 0},
                                          {s::kAttachmentNodeName, dataset::ftString, s::kNodeNameBytes, 0},
-                                         {s::kAttachmentFileName, dataset::ftString, 100, 0},
+                                         {s::kAttachmentFileName, dataset::ftString, s::kAttachmentFileNameBytes, 0},
                                          {s::kAttachmentColumn, dataset::ftString, 32, 0},
                                          {s::kAttachmentBody, dataset::ftBlob, 0, 0},
                                          {s::kAttachmentCreated, dataset::ftDateTime, 0, 0}});

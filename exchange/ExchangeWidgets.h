@@ -1,0 +1,42 @@
+// What the exchange commands work on: the data module, the settings, the editor, the
+// progress bar and status panels, and the notebook's own document operations, which the
+// owner of the notebook hands in.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPlainTextEdit;
+class QProgressBar;
+class TRichViewEdit;
+class TSettings;
+class TStatusPanels;
+class Tdm;
+
+struct TExchangeWidgets {
+    Tdm* dm = nullptr;
+    TSettings* settings = nullptr;
+    TRichViewEdit* editor = nullptr;
+    QProgressBar* pb1 = nullptr;
+    TStatusPanels* status = nullptr;
+    QPlainTextEdit* meminfo = nullptr;
+
+    // The shown columns' names, in the column group's order.
+    std::function<QStringList()> shownColumns;
+    // The column's document of the current node into the editor (placeholder when empty).
+    std::function<void(const QString& column)> loadDocument;
+    // The editor's document into the column of the current node; false after its warning.
+    std::function<bool(const QString& column)> storeDocument;
+    std::function<void()> saveIfModified;
+    std::function<void()> clearOwner;
+    std::function<void()> showColumnDocument;
+    std::function<void()> nodeSelected;
+    std::function<void()> setModified;
+    std::function<void()> focusTreeThenEditor;
+    // The text of the tree's selected node; empty without one.
+    std::function<QString()> selectedNodeText;
+
+    void addMemoLine(const QString& line) const;
+};
