@@ -103,9 +103,10 @@ TEST_F(SessionTest, AWrongOrCancelledPasswordEndsTheProgramWithoutTouchingTheFil
         dm_.reset();
         EXPECT_EQ(fileBytes(path), before);
     }
-    // The right password opens it.
-    prompts.answerText("pw");
+    // The right password opens it; its attachment store, a file of its own, asks for its own.
+    prompts.answerText("pw").answerText("pw");
     start().ChooseDatabase(true);
+    EXPECT_EQ(prompts.last().text, QStringLiteral("secret.xdb"));
     EXPECT_TRUE(dm_->ttTree.Active());
     EXPECT_FALSE(window_->formClosed());
 }

@@ -6,10 +6,11 @@
 //   scrivora-notebook program-folder DIR
 //   scrivora-notebook get-key NOTEBOOK KEY [--reveal] [--password PW]
 //   scrivora-notebook set-key NOTEBOOK KEY VALUE|- [--password PW]
+//   scrivora-notebook export|import|attach|attachments|detach|word ... (NotebookCommands.h)
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "datamodule/NotebookSchema.h"
 #include "platform/ui/Text936.h"
 #include "tools/scrivora-notebook/KeyCommands.h"
+#include "tools/scrivora-notebook/NotebookCommands.h"
 #include "tools/scrivora-notebook/NotebookMaker.h"
 #include "tools/scrivora-notebook/StderrPrompts.h"
 
@@ -36,7 +38,14 @@ int usage() {
         "       scrivora-notebook placeholder FILE\n"
         "       scrivora-notebook program-folder DIR\n"
         "       scrivora-notebook get-key NOTEBOOK KEY [--reveal] [--password PW]\n"
-        "       scrivora-notebook set-key NOTEBOOK KEY VALUE|- [--password PW]\n",
+        "       scrivora-notebook set-key NOTEBOOK KEY VALUE|- [--password PW]\n"
+        "       scrivora-notebook export NOTEBOOK FOLDER\n"
+        "       scrivora-notebook import NOTEBOOK FOLDER\n"
+        "       scrivora-notebook attach NOTEBOOK NODE_ID COLUMN FILE...\n"
+        "       scrivora-notebook attachments NOTEBOOK [NODE_ID COLUMN]\n"
+        "       scrivora-notebook detach NOTEBOOK AUTOID OUTFILE\n"
+        "       scrivora-notebook word NOTEBOOK NODE_ID COLUMN OUT.doc\n"
+        "       (notebook commands take --password PW, else TOME_PASSWORD)\n",
         stderr);
     return 2;
 }
@@ -96,16 +105,21 @@ int runProgramFolder(const QString& dirPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Pictures are drawn with QPainter, which needs a GUI application (any platform will do).
+    // Pictures are drawn with QPainter and the notebook commands run the program's own
+    // (never shown) window: a widget application, on any platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.size() < 2)
         return usage();
     const QString command = args.takeFirst();
     notebook_maker::StderrPrompts prompts;
     ui::Prompts::setInstance(&prompts);
+    if (notebook_commands::IsNotebookCommand(command)) {
+        const int rc = notebook_commands::Run(command, args);
+        return rc == 2 ? usage() : rc;
+    }
     try {
         if (command == "get-key" || command == "set-key") {
             const int rc =
