@@ -3,7 +3,7 @@
 // an index): the filter pr_id=1234 and lang_type='oracle' applied over all rows against
 // SQLite's SELECT ... WHERE on the same columns; Locate by the title of the last row
 // against SELECT ... WHERE name = ?. Then compaction of a 100 MB file (10,000 rows with
-// 10,000-byte blobs) against copying that file; both end with fsync. The ratios are
+// 10,000-byte blobs) against `cp` of that file followed by fsync of the copy. The ratios are
 // printed after the runs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -196,17 +197,16 @@ void tomeCompact(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(bigFile())) / 1e6;
 }
 
+// The yardstick a user has at hand: `cp` of the file, then fsync of the copy.
 void fileCopy(benchmark::State& state) {
     const std::string from = bigFile(), to = folder() + "/copy.tdb";
-    std::vector<char> buffer(1 << 20);
+    const std::string command = "cp '" + from + "' '" + to + "'";
     for (auto _ : state) {
-        const int in = open(from.c_str(), O_RDONLY),
-                  out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        for (ssize_t n; (n = read(in, buffer.data(), buffer.size())) > 0;)
-            if (write(out, buffer.data(), static_cast<size_t>(n)) != n)
-                state.SkipWithError("write failed");
-        fsync(out);
-        close(in);
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("cp failed");
+        const int out = open(to.c_str(), O_WRONLY);
+        if (out < 0 || fsync(out) != 0)
+            state.SkipWithError("fsync failed");
         close(out);
     }
 }
@@ -215,7 +215,7 @@ void printRatios(const bench::TimesReporter& times) {
     std::printf("\nratios (lower is better for Tome):\n");
     const std::pair<const char*, const char*> pairs[] = {{"tome/filter", "sqlite/filter"},
                                                          {"tome/locate", "sqlite/locate"},
-                                                         {"tome/compact", "file/copy"}};
+                                                         {"tome/compact", "cp+fsync"}};
     for (const auto& [a, b] : pairs)
         if (times.at(a) > 0 && times.at(b) > 0)
             std::printf("  %-13s / %-13s %.2f\n", a, b, times.at(a) / times.at(b));
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     RegisterBenchmark("tome/locate", tomeLocate)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("sqlite/locate", sqliteLocate)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("tome/compact", tomeCompact)->Iterations(2)->Unit(benchmark::kMillisecond);
-    RegisterBenchmark("file/copy", fileCopy)->Iterations(2)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("cp+fsync", fileCopy)->Iterations(2)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,17 +1,20 @@
 // Native stream against QTextDocument's own HTML, on a 1 MiB styled document (mixed
-// styles, lists, a few tables) and on a document with 50 JPEG pictures: load with
-// layout, and save. Also typing one character at the end of the large document.
+// styles, lists, a few tables) and on a document with 50 JPEG pictures: load into a
+// separate document, lay out and paint every page once; and save. Also typing one character at the end of the large document.
 // Prints the native/HTML time ratios at the end of the run.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QRegularExpression>
+#include <QPainter>
 #include <QTextCursor>
 #include <cstdio>
 #include <map>
 
+#include "platform/richedit/RVBuilder.h"
 #include "platform/richedit/RVDocument.h"
+#include "platform/richedit/RVStream.h"
 #include "platform/richedit/RVTestDocs.h"
 #include "platform/richedit/RichViewEdit.h"
 
@@ -128,24 +131,44 @@ Edit& shownEditor() {
     return *edit;
 }
 
-void layOut(QTextEdit& edit) {
-    edit.document()->documentLayout()->documentSize();
+// Lays the document out in pages of the view's size and paints every page once, so that
+// both sides decode their pictures and shape their text within the measured time.
+void layOutAndPaint(QTextDocument& doc) {
+    doc.setPageSize(QSizeF(kWidth, kHeight));
+    const qreal height = doc.documentLayout()->documentSize().height();
+    static QImage canvas(kWidth, kHeight, QImage::Format_RGB32);
+    QPainter painter(&canvas);
+    for (qreal top = 0; top < height; top += kHeight) {
+        painter.save();
+        painter.translate(0, -top);
+        doc.drawContents(&painter, QRectF(0, top, kWidth, kHeight));
+        painter.restore();
+    }
 }
 
+// Both sides load into a document of their own, as the editor builds one before it shows it.
 void loadNative(benchmark::State& state, const Content& c) {
-    TRichViewEdit& editor = shownEditor<TRichViewEdit>();
     for (auto _ : state) {
-        editor.loadFromBytes(c.native);
-        editor.format();
+        TRVStyle sheet;
+        RVDocModel model;
+        if (!RVStream::read(c.native, sheet, model))
+            state.SkipWithError("stream does not read");
+        TRVDocument doc;
+        doc.setUndoRedoEnabled(false);
+        QTextCursor cursor(&doc);
+        RVBuilder::insert(cursor, model, sheet, doc);
+        doc.installObjectHandlers();
+        layOutAndPaint(doc);
     }
     state.counters["bytes"] = double(c.native.size());
 }
 
 void loadHtml(benchmark::State& state, const Content& c) {
-    QTextEdit& edit = shownEditor<QTextEdit>();
     for (auto _ : state) {
-        edit.document()->setHtml(c.html);
-        layOut(edit);
+        QTextDocument doc;
+        doc.setUndoRedoEnabled(false);
+        doc.setHtml(c.html);
+        layOutAndPaint(doc);
     }
     state.counters["bytes"] = double(c.html.toUtf8().size());
 }
@@ -260,11 +283,11 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.ratio("load + layout, 1 MiB styled", "BM_LoadStyled_Native/min_time:2.000",
+    reporter.ratio("load+layout+paint, 1 MiB styled", "BM_LoadStyled_Native/min_time:2.000",
                    "BM_LoadStyled_Html/min_time:2.000", 0.5);
     reporter.ratio("save, 1 MiB styled", "BM_SaveStyled_Native/min_time:1.000",
                    "BM_SaveStyled_Html/min_time:1.000", 0.5);
-    reporter.ratio("load + layout, 50 JPEGs", "BM_LoadPictures_Native/min_time:1.000",
+    reporter.ratio("load+layout+paint, 50 JPEGs", "BM_LoadPictures_Native/min_time:1.000",
                    "BM_LoadPictures_Html/min_time:1.000", 0.5);
     reporter.ratio("save, 50 JPEGs", "BM_SavePictures_Native/min_time:1.000",
                    "BM_SavePictures_Html/min_time:1.000", 0.5);
