@@ -1,5 +1,7 @@
 // A notebook of 10,000 nodes whose documents in three columns are 100 KiB each:
-// opening it until the first document is shown, and switching between nodes (saving
+// opening it until the first document is shown (warm, and cold: the file dropped from
+// the page cache first, with the share of the file the open read and the resident
+// memory it took), and switching between nodes (saving
 // a modified document, the markers of every column, showing the next document).
 // Runs on Qt's offscreen platform; the notebook (blobs compressed, as 3 GB of documents
 // exceed the file format's limit otherwise) is made once in a temporary folder.
@@ -8,8 +10,15 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "app/AppPrompts.h"
 #include "app/TfrmMain.h"
@@ -121,6 +130,75 @@ void BM_OpenUntilFirstDocumentShown(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenUntilFirstDocumentShown)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Pages of the file in the page cache, in bytes.
+double cachedBytes(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    struct stat st;
+    fstat(fd, &st);
+    const long page = sysconf(_SC_PAGESIZE);
+    const size_t pages = (static_cast<size_t>(st.st_size) + page - 1) / page;
+    void* map = mmap(nullptr, st.st_size, PROT_READ, MAP_SHARED, fd, 0);
+    std::vector<unsigned char> in(pages);
+    mincore(map, st.st_size, in.data());
+    munmap(map, st.st_size);
+    close(fd);
+    size_t n = 0;
+    for (unsigned char c : in)
+        n += c & 1;
+    return double(n) * page;
+}
+
+// Written back and dropped from the page cache, so that the next open reads from the disk.
+void dropFromCache(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    fdatasync(fd);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+}
+
+// A line of /proc/self/status ("VmRSS:"), in bytes.
+double statusBytes(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string k;
+    double kb = 0;
+    while (in >> k) {
+        if (k == key) {
+            in >> kb;
+            return kb * 1024;
+        }
+        in.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+// An open with nothing of the file in the page cache: how long, how much of the file the
+// open brings into the cache, and how much the process's resident memory grows.
+void BM_ColdOpen(benchmark::State& state) {
+    const std::string path = Tdm::LocalPath(notebookFile().folder() + "large.mdb");
+    double read = 0, grown = 0, resident = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropFromCache(path);
+        const double before = statusBytes("VmRSS:");
+        state.ResumeTiming();
+        auto session = std::make_unique<Session>();
+        benchmark::DoNotOptimize(session->window.RichViewEdit1->plainTextLength());
+        state.PauseTiming();
+        read = cachedBytes(path);
+        resident = statusBytes("VmRSS:");
+        grown = resident - before;
+        session.reset();
+        state.ResumeTiming();
+    }
+    const double size = double(std::filesystem::file_size(path));
+    state.counters["file_MB"] = size / 1e6;
+    state.counters["read_MB"] = read / 1e6;
+    state.counters["read_pct"] = 100 * read / size;
+    state.counters["rss_grown_MiB"] = grown / (1 << 20);
+    state.counters["rss_MiB"] = resident / (1 << 20);
+}
+BENCHMARK(BM_ColdOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SwitchNodeAfterAnEdit(benchmark::State& state) {
     notebookFile();
