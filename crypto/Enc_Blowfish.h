@@ -16,6 +16,8 @@ class TEnc_Blowfish final : public TEncrypt {
 
   protected:
     void SetupKey(const uint8_t* key, size_t length) override;
+    void EncodeChain(const uint8_t* in, uint8_t* out, size_t whole) override;
+    void DecodeChain(const uint8_t* in, uint8_t* out, size_t whole) override;
     const char* ClassName() const override { return "TEnc_Blowfish"; }
 };
 

@@ -101,12 +101,17 @@ class TEncrypt {
 
     uint8_t* Schedule() { return schedule_; }
     const uint8_t* Schedule() const { return schedule_; }
+    // The chain register of modes 0 and 1, for a cipher's own chain loops.
+    uint8_t* FeedbackRegister() { return feedback_; }
+
+    // Whole blocks (`whole` bytes) of modes 0 and 1. A cipher may replace these with
+    // loops over its own block calls; the result must stay the same.
+    virtual void EncodeChain(const uint8_t* in, uint8_t* out, size_t whole);
+    virtual void DecodeChain(const uint8_t* in, uint8_t* out, size_t whole);
 
   private:
     void RequireKey() const;
     void Process(const uint8_t* in, uint8_t* out, size_t length, bool decoding);
-    void EncodeChain(const uint8_t* in, uint8_t* out, size_t whole);
-    void DecodeChain(const uint8_t* in, uint8_t* out, size_t whole);
     void EncodeTail(const uint8_t* in, uint8_t* out, size_t n, bool chainTail);
     void FeedbackByte(const uint8_t* in, uint8_t* out, size_t n, bool decoding);
 
