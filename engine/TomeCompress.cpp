@@ -1,6 +1,9 @@
 #include "engine/TomeCompress.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -13,6 +16,10 @@ namespace tome {
 
 namespace {
 constexpr size_t kProgressStep = 64 * 1024;
+// Values up to this size are coded in one call; longer ones as a stream with progress.
+constexpr size_t kWholeValueLimit = 1 << 20;
+// What zlib's default compression level stands for.
+constexpr int kZlibDefaultLevel = 6;
 // The largest ratio deflate reaches; a header announcing more is damaged.
 constexpr int64_t kMaxInflateRatio = 1032;
 
@@ -25,6 +32,31 @@ TAlgoRegistry<TCompressAlgo>& registry() {
     return r;
 }
 }  // namespace
+
+// The coder states, made on first use and kept for the next value.
+struct TCompAlgo_Zlib::Coders {
+    ~Coders() {
+        if (deflating)
+            deflateEnd(&deflater);
+        if (inflating)
+            inflateEnd(&inflater);
+        libdeflate_free_compressor(compressor);
+        libdeflate_free_decompressor(decompressor);
+    }
+    z_stream deflater{};
+    bool deflating = false;
+    int deflaterLevel = 0;
+    z_stream inflater{};
+    bool inflating = false;
+    libdeflate_compressor* compressor = nullptr;
+    int compressorLevel = 0;
+    libdeflate_decompressor* decompressor = nullptr;
+};
+
+TCompAlgo_Zlib::TCompAlgo_Zlib(const TTomeProgressEvents* owner)
+    : TCompressAlgo(owner), coders_(std::make_unique<Coders>()) {}
+
+TCompAlgo_Zlib::~TCompAlgo_Zlib() = default;
 
 int TCompAlgo_Zlib::zlibLevel() const {
     switch (level_) {
@@ -40,17 +72,47 @@ int TCompAlgo_Zlib::zlibLevel() const {
     }
 }
 
-void TCompAlgo_Zlib::EncodeStream(const std::string& source, std::string& dest) {
-    const size_t n = source.size();
-    dest.clear();
-    if (n == 0)
-        return;
-    z_stream z{};
-    if (deflateInit(&z, zlibLevel()) != Z_OK)
+// The zlib stream of the whole source at dest + 4 in one call; its length.
+size_t TCompAlgo_Zlib::deflateWhole(const std::string& source, std::string& dest) {
+    Coders& c = *coders_;
+    const int level = zlibLevel() == Z_DEFAULT_COMPRESSION ? kZlibDefaultLevel : zlibLevel();
+    if (!c.compressor || c.compressorLevel != level) {
+        libdeflate_free_compressor(c.compressor);
+        c.compressor = libdeflate_alloc_compressor(level);
+        c.compressorLevel = level;
+        if (!c.compressor)
+            dataset::DatabaseError("General error");
+    }
+    const size_t bound = libdeflate_zlib_compress_bound(c.compressor, source.size());
+    dest.resize(4 + bound);
+    const size_t packed =
+        libdeflate_zlib_compress(c.compressor, source.data(), source.size(), dest.data() + 4, bound);
+    if (packed == 0)
         dataset::DatabaseError("General error");
+    reportEncode(100);
+    return packed;
+}
+
+// The same through zlib's stream, reporting progress every step.
+size_t TCompAlgo_Zlib::deflateStream(const std::string& source, std::string& dest) {
+    Coders& c = *coders_;
+    z_stream& z = c.deflater;
+    if (c.deflating && c.deflaterLevel != zlibLevel()) {
+        deflateEnd(&z);
+        c.deflating = false;
+    }
+    if (!c.deflating) {
+        z = z_stream{};
+        if (deflateInit(&z, zlibLevel()) != Z_OK)
+            dataset::DatabaseError("General error");
+        c.deflating = true;
+        c.deflaterLevel = zlibLevel();
+    } else if (deflateReset(&z) != Z_OK) {
+        dataset::DatabaseError("General error");
+    }
+    const size_t n = source.size();
     const uLong bound = deflateBound(&z, static_cast<uLong>(n));
     dest.resize(4 + bound);
-    PutInt32(dest.data(), static_cast<int32_t>(n));
     z.next_out = reinterpret_cast<Bytef*>(dest.data() + 4);
     z.avail_out = static_cast<uInt>(bound);
     size_t consumed = 0;
@@ -61,16 +123,22 @@ void TCompAlgo_Zlib::EncodeStream(const std::string& source, std::string& dest) 
         z.avail_in = static_cast<uInt>(step);
         const bool last = consumed + step == n;
         rc = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-        if (rc == Z_STREAM_ERROR || (rc == Z_BUF_ERROR && last)) {
-            deflateEnd(&z);
+        if (rc == Z_STREAM_ERROR || (rc == Z_BUF_ERROR && last))
             dataset::DatabaseError("General error");
-        }
         consumed += step - z.avail_in;
         reportEncode(ProgressPercent(consumed, n));
     }
-    const size_t packed = z.total_out;
-    deflateEnd(&z);
+    return z.total_out;
+}
+
+void TCompAlgo_Zlib::EncodeStream(const std::string& source, std::string& dest) {
+    const size_t n = source.size();
+    dest.clear();
+    if (n == 0)
+        return;
+    const size_t packed = n <= kWholeValueLimit ? deflateWhole(source, dest) : deflateStream(source, dest);
     if (packed < n) {
+        PutInt32(dest.data(), static_cast<int32_t>(n));
         dest.resize(4 + packed);
         return;
     }
@@ -78,6 +146,51 @@ void TCompAlgo_Zlib::EncodeStream(const std::string& source, std::string& dest) 
     dest.resize(4 + n);
     PutInt32(dest.data(), -static_cast<int32_t>(n));
     std::memcpy(dest.data() + 4, source.data(), n);
+}
+
+// Inflates in one call; false when the stream does not end at exactly out.size() bytes
+// with a good checksum, which the stream path then judges.
+bool TCompAlgo_Zlib::inflateWhole(const char* in, size_t packed, std::string& out) {
+    Coders& c = *coders_;
+    if (!c.decompressor && !(c.decompressor = libdeflate_alloc_decompressor()))
+        return false;
+    size_t produced = 0;
+    if (libdeflate_zlib_decompress(c.decompressor, in, packed, out.data(), out.size(), &produced) !=
+            LIBDEFLATE_SUCCESS ||
+        produced != out.size())
+        return false;
+    reportDecode(100);
+    return true;
+}
+
+void TCompAlgo_Zlib::inflateStream(const char* in, size_t packed, std::string& out) {
+    Coders& c = *coders_;
+    z_stream& z = c.inflater;
+    if (!c.inflating) {
+        z = z_stream{};
+        if (inflateInit(&z) != Z_OK)
+            StreamReadError();
+        c.inflating = true;
+    } else if (inflateReset(&z) != Z_OK) {
+        StreamReadError();
+    }
+    const size_t n = out.size();
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
+    z.avail_in = static_cast<uInt>(packed);
+    size_t produced = 0;
+    int rc = Z_OK;
+    while (produced < n) {
+        const size_t step = std::min(kProgressStep, n - produced);
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        z.avail_out = static_cast<uInt>(step);
+        rc = inflate(&z, Z_NO_FLUSH);
+        produced += step - z.avail_out;
+        reportDecode(ProgressPercent(produced, n));
+        if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR) || (rc == Z_BUF_ERROR && z.avail_in == 0))
+            break;
+    }
+    if (produced != n)
+        StreamReadError();
 }
 
 void TCompAlgo_Zlib::DecodeStream(const std::string& source, std::string& dest) {
@@ -96,26 +209,8 @@ void TCompAlgo_Zlib::DecodeStream(const std::string& source, std::string& dest) 
     if (static_cast<int64_t>(n) > packed * kMaxInflateRatio + 64)
         StreamReadError();
     std::string out(static_cast<size_t>(n), '\0');
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK)
-        StreamReadError();
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(source.data() + 4));
-    z.avail_in = static_cast<uInt>(packed);
-    size_t produced = 0;
-    int rc = Z_OK;
-    while (produced < static_cast<size_t>(n)) {
-        const size_t step = std::min(kProgressStep, static_cast<size_t>(n) - produced);
-        z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
-        z.avail_out = static_cast<uInt>(step);
-        rc = inflate(&z, Z_NO_FLUSH);
-        produced += step - z.avail_out;
-        reportDecode(ProgressPercent(produced, n));
-        if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR) || (rc == Z_BUF_ERROR && z.avail_in == 0))
-            break;
-    }
-    inflateEnd(&z);
-    if (produced != static_cast<size_t>(n))
-        StreamReadError();
+    if (static_cast<size_t>(n) > kWholeValueLimit || !inflateWhole(source.data() + 4, packed, out))
+        inflateStream(source.data() + 4, packed, out);
     dest = std::move(out);
 }
 

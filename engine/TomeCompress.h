@@ -3,6 +3,7 @@
 // compressing does not pay), the registry of compressors and the compression manager.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,17 +20,27 @@ class TCompressAlgo : public TDataProcessAlgo {
     virtual int GetLevel() const { return 1; }
 };
 
+// Values up to a whole-value limit go through libdeflate in one call (the same zlib
+// stream format, faster); longer ones through zlib's stream, which reports progress as
+// it goes. The coder states live as long as the object and are reset between values.
 class TCompAlgo_Zlib : public TCompressAlgo {
   public:
-    using TCompressAlgo::TCompressAlgo;
+    explicit TCompAlgo_Zlib(const TTomeProgressEvents* owner);
+    ~TCompAlgo_Zlib() override;
     void EncodeStream(const std::string& source, std::string& dest) override;
     void DecodeStream(const std::string& source, std::string& dest) override;
     void SetLevel(int level) override { level_ = level; }
     int GetLevel() const override { return level_; }
 
   private:
+    struct Coders;
     int zlibLevel() const;
+    size_t deflateWhole(const std::string& source, std::string& dest);
+    size_t deflateStream(const std::string& source, std::string& dest);
+    bool inflateWhole(const char* in, size_t packed, std::string& out);
+    void inflateStream(const char* in, size_t packed, std::string& out);
     int level_ = 1;
+    std::unique_ptr<Coders> coders_;
 };
 
 // A compressor class of the registry: makes an object with the given owner.

@@ -72,6 +72,44 @@ TEST(TomeCompress, StoredForms) {
     }
 }
 
+// Values coded in one call and values long enough for the streamed path, each coded twice
+// by one manager (its coder states are reused): any zlib inflater reads what it writes, and
+// it reads what zlib writes at other levels.
+TEST(TomeCompress, InterchangesWithZlibOnBothPaths) {
+    TCompressMgr m = zlibMgr();
+    std::string words;
+    for (int i = 0; words.size() < 3u << 20; ++i)
+        words += "select " + std::to_string(i % 977) + " from note where ";
+    for (size_t size : {size_t(8192), size_t(1) << 20, size_t(3) << 20}) {
+        const std::string value = words.substr(0, size);
+        for (int round = 0; round < 2; ++round) {
+            std::string enc, dec;
+            m.EncodeStream(value, enc);
+            ASSERT_EQ(GetInt32(enc.data()), static_cast<int32_t>(size));
+            std::string inflated(size, '\0');
+            uLongf len = inflated.size();
+            ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(inflated.data()), &len,
+                                 reinterpret_cast<const Bytef*>(enc.data() + 4), enc.size() - 4),
+                      Z_OK);
+            EXPECT_EQ(inflated, value) << size;
+            m.DecodeStream(enc, dec);
+            EXPECT_EQ(dec, value) << size;
+        }
+        for (int level : {1, 9}) {
+            uLongf len = compressBound(size);
+            std::string stored(4 + len, '\0');
+            ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(stored.data() + 4), &len,
+                                reinterpret_cast<const Bytef*>(value.data()), size, level),
+                      Z_OK);
+            stored.resize(4 + len);
+            PutInt32(stored.data(), static_cast<int32_t>(size));
+            std::string dec;
+            m.DecodeStream(stored, dec);
+            EXPECT_EQ(dec, value) << size << " at level " << level;
+        }
+    }
+}
+
 TEST(TomeCompress, DamagedValuesRaiseReadErrors) {
     TCompressMgr m = zlibMgr();
     std::string enc, dec;

@@ -9,11 +9,11 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # crypto and compression
-  nettle-dev zlib1g-dev
+  nettle-dev zlib1g-dev libdeflate-dev
   # collation and code page conversion
   libicu-dev
   # comparison benchmarks
-  libsqlite3-dev
+  libsqlite3-dev sqlite3
   # GUI
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6sql6-mysql libqt6sql6-odbc
   qt6-image-formats-plugins fonts-noto-cjk
