@@ -69,10 +69,13 @@ bool TTomeDiskStream::lockRange(int64_t start, short type) {
 }
 
 bool TTomeDiskStream::TryLock() {
-    return lockRange(1, writableFd_ ? F_WRLCK : F_RDLCK);
+    locked_ = lockRange(1, writableFd_ ? F_WRLCK : F_RDLCK);
+    sizeExact_ = false;
+    return locked_;
 }
 
 void TTomeDiskStream::Unlock() {
+    locked_ = sizeExact_ = false;
     lockRange(1, F_UNLCK);
 }
 
@@ -128,16 +131,23 @@ void TTomeDiskStream::Write(int64_t offset, const void* buffer, size_t length) {
         ssize_t n = pwrite(fd_, in + done, length - done, offset + done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            sizeExact_ = false;  // part of the bytes may have landed
             StreamWriteError();
+        }
         done += n;
         dirty_ = true;
     }
     knownSize_ = std::max(knownSize_, offset + static_cast<int64_t>(length));
 }
 
+// Under the storage lock no other handle changes the file, so its size is asked once
+// per lock and then followed through this handle's own writes.
 int64_t TTomeDiskStream::Size() {
+    if (sizeExact_)
+        return knownSize_;
     knownSize_ = fileSizeOf(fd_);
+    sizeExact_ = locked_;
     return knownSize_;
 }
 

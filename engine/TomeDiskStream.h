@@ -44,7 +44,9 @@ class TTomeDiskStream : public TTomeStream {
     bool dirty_ = false;
     unsigned char* map_ = nullptr;
     int64_t mapLength_ = 0;
-    int64_t knownSize_ = 0;  // the file is at least this long
+    int64_t knownSize_ = 0;   // the file is at least this long
+    bool locked_ = false;     // this handle holds the storage lock
+    bool sizeExact_ = false;  // knownSize_ is the size, read under the lock held now
 };
 
 }  // namespace tome
