@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/dataset/DatabaseError.h"
 
@@ -91,8 +92,48 @@ void TTomeDiskStream::remap(int64_t fileSize) {
     void* p = mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, 0);
     if (p == MAP_FAILED)
         return;  // reads fall back to pread
+    // Rows and blobs are read where they lie: without this hint every fault reads ahead
+    // around it, and opening a notebook pulls most of the file into memory.
+    madvise(p, length, MADV_RANDOM);
     map_ = static_cast<unsigned char*>(p);
     mapLength_ = length;
+}
+
+void TTomeDiskStream::WillRead(const std::vector<int64_t>& offsets, size_t length) {
+    if (offsets.empty() || length == 0)
+        return;
+    if (knownSize_ > mapLength_)
+        remap(knownSize_);
+    if (!map_)
+        return;
+    const int64_t page = sysconf(_SC_PAGESIZE);
+    const int64_t pages = (std::min(knownSize_, mapLength_) + page - 1) / page;
+    std::vector<unsigned char> resident(static_cast<size_t>(pages));
+    if (pages == 0 || mincore(map_, pages * page, resident.data()) != 0)
+        return;
+    // Runs of adjacent missing pages, one request each.
+    int64_t runStart = -1, runEnd = -1;
+    auto request = [&] {
+        if (runStart >= 0)
+            madvise(map_ + runStart * page, (runEnd - runStart) * page, MADV_WILLNEED);
+        runStart = -1;
+    };
+    int64_t lastDone = -1;
+    for (int64_t offset : offsets) {
+        const int64_t first = std::max(offset / page, lastDone + 1);
+        const int64_t last = std::min((offset + static_cast<int64_t>(length) - 1) / page, pages - 1);
+        for (int64_t p = first; p <= last; ++p) {
+            if (resident[p] & 1)
+                continue;
+            if (p != runEnd) {
+                request();
+                runStart = p;
+            }
+            runEnd = p + 1;
+        }
+        lastDone = std::max(lastDone, last);
+    }
+    request();
 }
 
 void TTomeDiskStream::Read(int64_t offset, void* buffer, size_t length) {

@@ -32,6 +32,7 @@ class TTomeDiskStream : public TTomeStream {
     bool Dirty() const override { return dirty_; }
     bool TryLock() override;
     void Unlock() override;
+    void WillRead(const std::vector<int64_t>& offsets, size_t length) override;
 
   private:
     TTomeDiskStream(int fd, bool writableFd, bool readOnly);

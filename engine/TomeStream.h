@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tome {
 
@@ -27,6 +28,12 @@ class TTomeStream {
     // The storage lock (byte 1 of the file): one non-blocking attempt, and its release.
     virtual bool TryLock() = 0;
     virtual void Unlock() = 0;
+    // A hint: `length` bytes at each offset (ascending) will be read soon. A disk file
+    // starts reading the pages it does not hold yet, all at once; others ignore it.
+    virtual void WillRead(const std::vector<int64_t>& offsets, size_t length) {
+        (void)offsets;
+        (void)length;
+    }
 };
 
 // Test seam: every stream the engine opens passes through this function, which may wrap it.

@@ -54,6 +54,17 @@ void TTomeTableIO::unload() {
     recordSize_ = 0;
 }
 
+// Views read every row of a table they show soon after it loads: the pages of the record
+// areas are asked for at once rather than one fault at a time.
+void TTomeTableIO::hintRecordAreas() {
+    std::vector<int64_t> areas;
+    areas.reserve(orders_[0].size());
+    for (const TOrderItem& item : orders_[0])
+        areas.push_back(item.DataOffset);
+    std::sort(areas.begin(), areas.end());
+    file_.Stream().WillRead(areas, static_cast<size_t>(recordSize_));
+}
+
 void TTomeTableIO::load() {
     unload();
     file_.ReadDirectory();
@@ -76,6 +87,7 @@ void TTomeTableIO::load() {
     for (int32_t s = 0; s < slots; ++s)
         if (!recordTab_[s].Deleted)
             orders_[0].push_back({recordTab_[s].DataOffset, s});
+    hintRecordAreas();
     std::vector<int32_t> next;
     std::vector<bool> seen;
     for (size_t i = 0; i < indexes_.size(); ++i) {

@@ -115,6 +115,7 @@ class TTomeTableIO {
 
   private:
     void load();  // under the caller's file lock
+    void hintRecordAreas();
     void unload();
     void buildDefinitions();
     void readRecordTab();
