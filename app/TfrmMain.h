@@ -39,6 +39,8 @@ class TfrmMain : public QMainWindow {
     Q_OBJECT
   public:
     static constexpr const char* kOpenFailed = "密码不正确或未登录！";
+    // Once per open, when another program has the notebook open too.
+    static constexpr const char* kOpenElsewhere = "该数据库已在另一个程序中打开，同时修改可能相互覆盖。";
 
     explicit TfrmMain(Tdm& dm, QWidget* parent = nullptr);
     ~TfrmMain() override;

@@ -11,6 +11,7 @@
 #include "datamodule/NotebookSchema.h"
 #include "datamodule/Settings.h"
 #include "datamodule/Tdm.h"
+#include "engine/TomeOpenProbe.h"
 #include "notebook/ColumnGroup.h"
 #include "notebook/Notebook.h"
 #include "platform/dbtree/DBTreeView.h"
@@ -77,6 +78,8 @@ void TfrmMain::OpenNotebook(const QString& fileName) {
         dm_.ttFuJ.SetTableName(s::kAttachmentTable);
     attachments_->Clear();
 
+    // Every table is closed now: a handle still on the file belongs to another program.
+    const bool openElsewhere = tome::IsFileOpenElsewhere(path);
     try {
         dm_.ttTree.Close();
         dm_.ttTree.Open();
@@ -97,6 +100,8 @@ void TfrmMain::OpenNotebook(const QString& fileName) {
     rg1->setColumns(std::max(rg1->count(), 5));
     setWindowTitle(settings_->ReadSetting(3) + QStringLiteral("     ->") + QFileInfo(fileName).fileName());
     setNotebookMenusEnabled(true);
+    if (openElsewhere)
+        ui::Prompts::instance().showWarning(QString::fromUtf8(kOpenElsewhere));
 }
 
 void TfrmMain::RestoreSession() {

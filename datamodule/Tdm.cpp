@@ -8,11 +8,19 @@
 #include "platform/codeedit/TSynSQLSyn.h"
 #include "platform/dataset/DatabaseError.h"
 
-Tdm::Tdm()
-    : dsTree(&ttTree),
+Tdm::Tdm(const std::string& sessionName)
+    : tomeSession_(sessionName.empty() ? nullptr : std::make_unique<tome::TTomeSession>(sessionName)),
+      dsTree(&ttTree),
       SynSQLSyn1(std::make_unique<TSynSQLSyn>()),
       SynExporterRTF1(std::make_unique<TSynExporterRTF>()) {
     SynExporterRTF1->setHighlighter(SynSQLSyn1.get());
+    if (tomeSession_) {
+        tomeSession_->SetSessionName(sessionName);
+        for (tome::TTomeTable* t : {&ttTree, &ttFieldList, &ttINI, &ttFuJ})
+            t->SetSessionName(sessionName);
+        ttDB.SetSessionName(sessionName);
+        ttdb2.SetSessionName(sessionName);
+    }
     // The tree writes through its own commands; controls do not start edits by themselves.
     dsTree.SetAutoEdit(false);
     ttFieldList.BeforeInsert = [](dataset::TDataSet&) { dataset::DatabaseError(kNoNewColumn); };

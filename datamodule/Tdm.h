@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/TomeDatabase.h"
+#include "engine/TomeSession.h"
 #include "engine/TomeTable.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/ui/Prompts.h"
@@ -21,11 +22,19 @@ class Tdm {
     // The refusal of new rows in the column table.
     static constexpr const char* kNoNewColumn = "抱歉，无法直接新增栏目，请与作者联系！";
 
-    Tdm();
+    // With a session name, the tables and database objects work in an engine session of
+    // their own: their own file handles and table storage, as in a second program (tests
+    // run two program instances in one process this way). Empty: the default session.
+    explicit Tdm(const std::string& sessionName = {});
     ~Tdm();
     Tdm(const Tdm&) = delete;
     Tdm& operator=(const Tdm&) = delete;
 
+  private:
+    // Declared first so that it outlives the tables and database objects of its own.
+    std::unique_ptr<tome::TTomeSession> tomeSession_;
+
+  public:
     // Notebook tables: nodes, columns, configuration; attachments in the attachment store.
     tome::TTomeTable ttTree, ttFieldList, ttINI, ttFuJ;
     // Password change and compaction of the notebook file, compaction of the store.

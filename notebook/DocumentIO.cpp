@@ -57,7 +57,11 @@ QString TDocumentIO::PlaceholderPath() {
 }
 
 bool TDocumentIO::LoadDocument(TRichViewEdit& editor, dataset::TDataSet& table, const QString& column) {
-    bool accepted = editor.loadFromBytes(blobOf(table, column));
+    return LoadStored(editor, blobOf(table, column));
+}
+
+bool TDocumentIO::LoadStored(TRichViewEdit& editor, const QByteArray& stored) {
+    bool accepted = editor.loadFromBytes(stored);
     if (editor.plainTextLength() == 0) {
         if (!editor.loadFromFile(PlaceholderPath()))
             editor.clearDocument();
@@ -70,7 +74,7 @@ bool TDocumentIO::LoadDocument(TRichViewEdit& editor, dataset::TDataSet& table, 
 }
 
 bool TDocumentIO::StoreDocument(TRichViewEdit& editor, dataset::TDataSet& table, const QString& column,
-                                const TSettings& settings) {
+                                const TSettings& settings, QByteArray* written) {
     dataset::TField& field = *table.FieldByName(column.toStdString());
     try {
         if (table.State() != dataset::dsEdit && table.State() != dataset::dsInsert)
@@ -92,6 +96,8 @@ bool TDocumentIO::StoreDocument(TRichViewEdit& editor, dataset::TDataSet& table,
         ui::Prompts::instance().showWarning(QString::fromUtf8(kPostFailed));
         return false;
     }
+    if (written)
+        *written = bytes;
     return true;
 }
 

@@ -20,10 +20,13 @@ class TDocumentIO {
     // replaced by the placeholder. False when the stored bytes were not accepted or the
     // placeholder stands in.
     static bool LoadDocument(TRichViewEdit& editor, dataset::TDataSet& table, const QString& column);
+    // The same for stored bytes already read.
+    static bool LoadStored(TRichViewEdit& editor, const QByteArray& stored);
     // Stores the editor's whole document into the column of the current record and posts
-    // it; false (after its warning) when the record cannot be edited or posted.
+    // it; false (after its warning) when the record cannot be edited or posted. The bytes
+    // stored go to `written` when given.
     static bool StoreDocument(TRichViewEdit& editor, dataset::TDataSet& table, const QString& column,
-                              const TSettings& settings);
+                              const TSettings& settings, QByteArray* written = nullptr);
     // Whether the column's document of the current record, as the editor would show it
     // (the placeholder for one without text), has text. Reads without an editor.
     static bool ShowsText(dataset::TDataSet& table, const QString& column);

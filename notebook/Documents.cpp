@@ -1,9 +1,14 @@
 #include "notebook/Documents.h"
 
+#include <QEvent>
+#include <QKeyEvent>
+
 #include "datamodule/Clock.h"
 #include "datamodule/NotebookSchema.h"
+#include "datamodule/Settings.h"
 #include "datamodule/StatusPanels.h"
 #include "datamodule/Tdm.h"
+#include "engine/TomeStoredRow.h"
 #include "notebook/ColumnGroup.h"
 #include "notebook/DocumentIO.h"
 #include "notebook/Outline.h"
@@ -27,9 +32,38 @@ QString twelveHourTime(const QTime& t) {
         .arg(t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
 }
 
+// A key that would type into the editor while there are no columns (no notebook open):
+// the warning, and the key goes no further.
+class TNoColumnsKeyFilter : public QObject {
+  public:
+    TNoColumnsKeyFilter(TColumnGroup& rg1, QObject* parent) : QObject(parent), rg1_(rg1) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || rg1_.count() > 0)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool typing = (!key->text().isEmpty() && key->text().at(0).isPrint()) ||
+                            key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                            key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                            key->key() == Qt::Key_Tab;
+        if (!typing || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return QObject::eventFilter(watched, event);
+        ui::Prompts::instance().showWarning(QString::fromUtf8(TDocuments::kNoColumns));
+        return true;
+    }
+
+  private:
+    TColumnGroup& rg1_;
+};
+
 }  // namespace
 
-TDocuments::TDocuments(const TNotebookWidgets& w, TOutline& outline) : w_(w), outline_(outline) {}
+TDocuments::TDocuments(const TNotebookWidgets& w, TOutline& outline) : w_(w), outline_(outline) {
+    // Until a document is shown there is nothing to type into.
+    w_.editor->setReadOnly(true);
+    w_.editor->installEventFilter(new TNoColumnsKeyFilter(*w_.rg1, w_.editor));
+}
 
 void TDocuments::setStatus(const QString& text) const {
     w_.status->setPanelText(TStatusPanels::State, text);
@@ -37,6 +71,14 @@ void TDocuments::setStatus(const QString& text) const {
 
 QString TDocuments::selectedItemText() const {
     return w_.rg1->itemText(w_.rg1->itemIndex());
+}
+
+QString TDocuments::currentNodeName() const {
+    try {
+        return ui::Text936::decode(w_.dm->ttTree.FieldByName(s::kNodeName)->AsString());
+    } catch (const std::exception&) {
+        return QString();
+    }
 }
 
 void TDocuments::ShowColumnDocument() {
@@ -49,8 +91,24 @@ void TDocuments::ShowColumnDocument() {
         rg1.setTitle(QStringLiteral("%1->%2").arg(index + 1).arg(column));
         owner_.reset();
         tome::TTomeTable& tree = w_.dm->ttTree;
-        TDocumentIO::LoadDocument(*w_.editor, tree, column);
+        std::string stored;
+        try {
+            // Read with the read's error: the table's own field access would give an
+            // empty value for a damaged or cut-short blob, shown as the placeholder.
+            stored = tome::ReadStoredBlob(tree, column.toStdString());
+        } catch (...) {
+            modified_ = false;
+            w_.editor->clearDocument();
+            w_.editor->setReadOnly(true);
+            w_.addMemoLine(QString::fromUtf8(kLoadFailed) + currentNodeName() + QStringLiteral("     ") +
+                           column + QLatin1Char('\r') + dbview::ErrorMessage(std::current_exception()));
+            setStatus(QString::fromUtf8(kLoadFailedStatus));
+            return;
+        }
+        TDocumentIO::LoadStored(*w_.editor, QByteArray::fromStdString(stored));
+        stored_.remember(stored);
         owner_ = Owner{tree.FieldByName(s::kNodeId)->AsInteger(), column};
+        w_.editor->setReadOnly(false);
         modified_ = false;
         outline_.RebuildOutline();
         if (OnRefreshAttachments)
@@ -61,6 +119,33 @@ void TDocuments::ShowColumnDocument() {
     }
 }
 
+void TDocuments::ShowNoDocument() {
+    owner_.reset();
+    modified_ = false;
+    w_.editor->clearDocument();
+    w_.editor->setReadOnly(true);
+    w_.status->setPanelText(TStatusPanels::NodeId, QString());
+}
+
+bool TDocuments::mayOverwrite(QString& reason) {
+    tome::TTomeTable& tree = w_.dm->ttTree;
+    switch (stored_.check(tree, owner_->column)) {
+        case TStoredGuard::State::Unchanged:
+            return true;
+        case TStoredGuard::State::Deleted:
+            // The record cannot be edited any more: the warning of a refused change.
+            ui::Prompts::instance().showWarning(w_.settings->ReadSetting(5));
+            reason = QString::fromUtf8(kDeletedElsewhere);
+            return false;
+        case TStoredGuard::State::Changed:
+            if (ui::Prompts::instance().confirm(QString::fromUtf8(kChangedElsewhere), ui::DefaultButton::No))
+                return true;
+            reason = QString::fromUtf8(kNotOverwritten);
+            return false;
+    }
+    return false;
+}
+
 void TDocuments::SaveCurrentDocument() {
     tome::TTomeTable& tree = w_.dm->ttTree;
     if (!tree.Active())
@@ -68,44 +153,47 @@ void TDocuments::SaveCurrentDocument() {
     QString error;
     bool stored = false;
     try {
-        if (tree.State() == dataset::dsEdit || tree.State() == dataset::dsInsert)
-            tree.Post();
-        if (owner_) {
-            // A document only ever goes back to the node it was loaded from.
-            if (tree.FieldByName(s::kNodeId)->AsInteger() != owner_->prId)
-                dataset::DatabaseError("The document's node is not the current record");
-            stored = TDocumentIO::StoreDocument(*w_.editor, tree, owner_->column, *w_.settings);
-            if (stored) {
-                setStatus(QStringLiteral("已保存。"));
-                modified_ = false;
-                TColumnGroup& rg1 = *w_.rg1;
-                for (int i = 0; i < rg1.count(); ++i) {
-                    if (TColumnGroup::ColumnNameOf(rg1.itemText(i)) == owner_->column)
-                        rg1.setItemText(
-                            i, owner_->column +
-                                   (w_.editor->plainTextLength() > 0 ? QStringLiteral("*") : QString()));
-                }
-                outline_.RebuildOutline();
-            }
+        // A document only ever goes back to the node it was loaded from, and never over
+        // what another program stored there meanwhile unless the user says so.
+        if (owner_ && tree.FieldByName(s::kNodeId)->AsInteger() != owner_->prId)
+            dataset::DatabaseError("The document's node is not the current record");
+        if (owner_ && !mayOverwrite(error)) {
+            stored = false;
         } else {
-            stored = true;
+            if (tree.State() == dataset::dsEdit || tree.State() == dataset::dsInsert)
+                tree.Post();
+            stored = !owner_ || storeToOwner();
         }
     } catch (...) {
         error = dbview::ErrorMessage(std::current_exception());
         stored = false;
     }
     if (!stored) {
-        QString name;
-        try {
-            name = ui::Text936::decode(tree.FieldByName(s::kNodeName)->AsString());
-        } catch (const std::exception&) {
-        }
-        QString line = QStringLiteral("保存失败:") + name + QStringLiteral("     ") + selectedItemText();
+        QString line =
+            QStringLiteral("保存失败:") + currentNodeName() + QStringLiteral("     ") + selectedItemText();
         if (!error.isEmpty())
             line += QLatin1Char('\r') + error;
         w_.addMemoLine(line);
     }
     FocusTreeThenEditor();
+}
+
+bool TDocuments::storeToOwner() {
+    tome::TTomeTable& tree = w_.dm->ttTree;
+    QByteArray written;
+    if (!TDocumentIO::StoreDocument(*w_.editor, tree, owner_->column, *w_.settings, &written))
+        return false;
+    stored_.remember(written);
+    setStatus(QStringLiteral("已保存。"));
+    modified_ = false;
+    TColumnGroup& rg1 = *w_.rg1;
+    for (int i = 0; i < rg1.count(); ++i) {
+        if (TColumnGroup::ColumnNameOf(rg1.itemText(i)) == owner_->column)
+            rg1.setItemText(
+                i, owner_->column + (w_.editor->plainTextLength() > 0 ? QStringLiteral("*") : QString()));
+    }
+    outline_.RebuildOutline();
+    return true;
 }
 
 void TDocuments::SaveIfModified() {

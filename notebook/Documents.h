@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "notebook/NotebookWidgets.h"
+#include "notebook/StoredGuard.h"
 
 class TOutline;
 
@@ -21,6 +22,14 @@ class TDocuments {
     };
 
     static constexpr const char* kNoColumns = "没有找到字段，无法编辑数据！";
+    // Before a save overwrites a document that another program changed meanwhile.
+    static constexpr const char* kChangedElsewhere = "该文档已被其他程序修改，是否覆盖？";
+    // Why a save stored nothing, after the history memo's failed-save line.
+    static constexpr const char* kDeletedElsewhere = "该记录已被其他程序删除。";
+    static constexpr const char* kNotOverwritten = "该文档已被其他程序修改，未覆盖。";
+    // A document that could not be read: its line in the history memo and the status.
+    static constexpr const char* kLoadFailed = "载入失败:";
+    static constexpr const char* kLoadFailedStatus = "状态:载入失败，见历史信息。";
 
     TDocuments(const TNotebookWidgets& w, TOutline& outline);
 
@@ -30,8 +39,12 @@ class TDocuments {
     // Forgets the document's changes (its node was deleted).
     void discardChanges() { modified_ = false; }
 
-    // Shows the current node's document of the selected column.
+    // Shows the current node's document of the selected column. A document that cannot
+    // be read is not shown: the memo says which and why, and the editor stays read-only
+    // (with no owner, nothing is ever stored over what is left of it).
     void ShowColumnDocument();
+    // No current node: an empty, read-only editor and no node id in the status bar.
+    void ShowNoDocument();
     // Stores the document to its owner and updates the owner column's marker.
     void SaveCurrentDocument();
     void SaveIfModified();
@@ -45,10 +58,16 @@ class TDocuments {
 
   private:
     QString selectedItemText() const;
+    QString currentNodeName() const;
     void setStatus(const QString& text) const;
+    // Whether the owner's stored document may be overwritten; `reason` says why not.
+    bool mayOverwrite(QString& reason);
+    // Stores the document to its owner; true when stored.
+    bool storeToOwner();
 
     TNotebookWidgets w_;
     TOutline& outline_;
     bool modified_ = false;
     std::optional<Owner> owner_;
+    TStoredGuard stored_;
 };

@@ -33,8 +33,10 @@ TNoteTree::TNoteTree(const TNotebookWidgets& w, TDocuments& documents, TColumns&
 void TNoteTree::NodeSelected() {
     tome::TTomeTable& table = w_.dm->ttTree;
     documents_.SaveIfModified();
-    if (!table.Active() || table.IsEmpty())
+    if (!table.Active() || table.IsEmpty()) {
+        documents_.ShowNoDocument();
         return;
+    }
     w_.status->setPanelText(
         TStatusPanels::NodeId,
         QStringLiteral("节点ID:  ") + QString::number(table.FieldByName(s::kNodeId)->AsInteger()));
@@ -134,10 +136,6 @@ void TNoteTree::afterDelete() {
     // node that is current now.
     documents_.clearOwner();
     documents_.discardChanges();
-    if (w_.dm->ttTree.IsEmpty()) {
-        w_.editor->clearDocument();
-        return;
-    }
     NodeSelected();
 }
 

@@ -1,0 +1,232 @@
+// One notebook in two programs, a document that cannot be read, an empty tree and an
+// editor without a notebook. The second program is a second data module in an engine
+// session of its own (its own file handles and table storage) with its own window.
+#include "app/MainWindowTestFixture.h"
+
+#include <QFileInfo>
+
+#include "engine/TomeCheck.h"
+#include "engine/TomeStoredRow.h"
+
+namespace {
+
+using ui::PromptKind;
+
+class SharedNotebookTest : public MainWindowTest {
+  protected:
+    void TearDown() override {
+        if (other_)
+            other_->close();
+        other_.reset();
+        otherDm_.reset();
+        MainWindowTest::TearDown();
+    }
+    // A sample notebook opened in the first program.
+    TfrmMain& openFirst() {
+        path_ = makeNotebook("n.mdb");
+        writeDefaultIni("n.mdb");
+        start().ChooseDatabase(true);
+        return *window_;
+    }
+    // The same notebook opened in a second program, which warns once.
+    TfrmMain& openSecond() {
+        otherDm_ = std::make_unique<Tdm>("second program");
+        other_ = std::make_unique<TfrmMain>(*otherDm_);
+        prompts.acknowledge();
+        other_->ChooseDatabase(true);
+        return *other_;
+    }
+    static void show(TfrmMain& w, int prId, const QString& column) {
+        w.tree->setCurrentIndex(w.tree->indexOfKey(prId));
+        ASSERT_EQ(w.dm().ttTree.FieldByName("pr_id")->AsInteger(), prId);
+        for (int i = 0; i < w.rg1->count(); ++i) {
+            if (TColumnGroup::ColumnNameOf(w.rg1->itemText(i)) == column) {
+                w.rg1->setItemIndex(i);
+                w.notebook().columns.ColumnSelected();
+            }
+        }
+    }
+    static void save(TfrmMain& w) { w.menus().action("menuSave")->trigger(); }
+    static QString editorText(TfrmMain& w) { return w.RichViewEdit1->plainText(); }
+    // The text of a stored document as the file holds it now, read in a third program.
+    QString textOnDisk(int prId, const QString& column) {
+        Tdm reader("reader");
+        reader.ttTree.SetDatabaseName(Tdm::LocalPath(path_));
+        reader.ttTree.SetTableName(notebook::schema::kTreeTable);
+        reader.ttTree.Open();
+        if (!reader.ttTree.Locate("pr_id", prId, 0))
+            return QStringLiteral("<no record>");
+        TRVStyle sheet;
+        RVDocModel doc;
+        RVStream::read(QByteArray::fromStdString(tome::ReadStoredBlob(reader.ttTree, column.toStdString())),
+                       sheet, doc);
+        return doc.plainText();
+    }
+    void expectSoundFile() {
+        other_->close();
+        window_->close();
+        EXPECT_EQ(tome::CheckDatabaseFile(Tdm::LocalPath(path_), std::nullopt), std::vector<std::string>{});
+    }
+
+    QString path_;
+    std::unique_ptr<Tdm> otherDm_;
+    std::unique_ptr<TfrmMain> other_;
+};
+
+TEST_F(SharedNotebookTest, ASecondProgramOnTheNotebookWarnsOnceAndGoesOn) {
+    TfrmMain& a = openFirst();
+    EXPECT_TRUE(prompts.asked().empty());
+    TfrmMain& b = openSecond();
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    EXPECT_EQ(prompts.last().kind, PromptKind::Warning);
+    EXPECT_EQ(prompts.last().text, QStringLiteral("该数据库已在另一个程序中打开，同时修改可能相互覆盖。"));
+    EXPECT_TRUE(b.menus().menu("menuNodeOp")->isEnabled());
+    EXPECT_TRUE(b.notebook().documents.documentOwner().has_value());
+    // Alone again, reopening says nothing.
+    b.close();
+    other_.reset();
+    otherDm_.reset();
+    a.OpenNotebook(path_);
+    EXPECT_EQ(prompts.asked().size(), 1u);
+}
+
+TEST_F(SharedNotebookTest, SavingANodeTheOtherProgramDeletedFailsAndKeepsTheText) {
+    TfrmMain& a = openFirst();
+    const int node = nodeId(QStringLiteral("分页查询"));
+    TfrmMain& b = openSecond();
+    show(b, node, "oracle");
+    show(a, node, "oracle");
+    prompts.answerYes();
+    a.menus().action("menu_delete_node")->trigger();
+    ASSERT_EQ(textOnDisk(node, "oracle"), QStringLiteral("<no record>"));
+
+    b.RichViewEdit1->insertText(QStringLiteral("typed in B"));
+    prompts.clear();
+    prompts.acknowledge();
+    save(b);
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    EXPECT_EQ(prompts.last().kind, PromptKind::Warning);
+    EXPECT_EQ(prompts.last().text, TSettings(otherDm_->ttINI).ReadSetting(5));
+    EXPECT_NE(b.stat1->panelText(TStatusPanels::State), QStringLiteral("已保存。"));
+    EXPECT_TRUE(b.notebook().documents.modifiedFlag());
+    EXPECT_TRUE(editorText(b).contains(QStringLiteral("typed in B")));
+    EXPECT_TRUE(b.meminfo->toPlainText().contains(QStringLiteral("保存失败:分页查询")));
+    EXPECT_TRUE(b.meminfo->toPlainText().contains(QStringLiteral("该记录已被其他程序删除。")));
+    EXPECT_EQ(textOnDisk(node, "oracle"), QStringLiteral("<no record>"));
+    prompts.acknowledge();  // closing tries the save once more
+    expectSoundFile();
+}
+
+TEST_F(SharedNotebookTest, OverwritingADocumentTheOtherProgramChangedAsksFirst) {
+    TfrmMain& a = openFirst();
+    const int node = nodeId(QStringLiteral("分页查询"));
+    TfrmMain& b = openSecond();
+    show(a, node, "oracle");
+    show(b, node, "oracle");
+    b.RichViewEdit1->insertText(QStringLiteral("from B "));
+    prompts.clear();
+    save(b);
+    EXPECT_TRUE(prompts.asked().empty());
+    ASSERT_TRUE(textOnDisk(node, "oracle").contains(QStringLiteral("from B")));
+
+    // A still shows its older copy: No (the default) writes nothing and keeps A's text.
+    a.RichViewEdit1->insertText(QStringLiteral("from A "));
+    prompts.answerNo();
+    save(a);
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    EXPECT_EQ(prompts.last().kind, PromptKind::Confirm);
+    EXPECT_EQ(prompts.last().text, QStringLiteral("该文档已被其他程序修改，是否覆盖？"));
+    EXPECT_EQ(prompts.last().defaultValue, QStringLiteral("No"));
+    EXPECT_TRUE(textOnDisk(node, "oracle").contains(QStringLiteral("from B")));
+    EXPECT_FALSE(textOnDisk(node, "oracle").contains(QStringLiteral("from A")));
+    EXPECT_TRUE(editorText(a).contains(QStringLiteral("from A")));
+    EXPECT_TRUE(a.notebook().documents.modifiedFlag());
+    EXPECT_NE(a.stat1->panelText(TStatusPanels::State), QStringLiteral("已保存。"));
+    EXPECT_TRUE(a.meminfo->toPlainText().contains(QStringLiteral("该文档已被其他程序修改，未覆盖。")));
+
+    // Yes overwrites; A's next save asks no more, and B, now behind, is asked in turn.
+    prompts.answerYes();
+    save(a);
+    EXPECT_EQ(a.stat1->panelText(TStatusPanels::State), QStringLiteral("已保存。"));
+    EXPECT_TRUE(textOnDisk(node, "oracle").contains(QStringLiteral("from A")));
+    a.RichViewEdit1->insertText(QStringLiteral("again "));
+    save(a);
+    EXPECT_EQ(prompts.asked().size(), 2u);
+    b.RichViewEdit1->insertText(QStringLiteral("B again "));
+    prompts.answerNo();
+    save(b);
+    EXPECT_EQ(prompts.asked().size(), 3u);
+    EXPECT_TRUE(textOnDisk(node, "oracle").contains(QStringLiteral("again")));
+    EXPECT_FALSE(textOnDisk(node, "oracle").contains(QStringLiteral("B again")));
+    prompts.answerNo();  // closing B asks once more
+    expectSoundFile();
+}
+
+TEST_F(SharedNotebookTest, ADocumentThatCannotBeReadSaysSoAndStaysReadOnly) {
+    TfrmMain& a = openFirst();
+    const int node = nodeId(QStringLiteral("分页查询"));
+    show(a, node, "oracle");
+    const qint64 before = QFileInfo(path_).size();
+    a.RichViewEdit1->insertText(QString(20000, QLatin1Char('x')));
+    save(a);
+    a.close();
+    window_.reset();
+    dm_.reset();
+    ASSERT_GT(QFileInfo(path_).size(), before + 10000);
+    ASSERT_TRUE(QFile::resize(path_, before + 5000));
+    const QByteArray cut = fileBytes(path_);
+
+    TfrmMain& w = start();
+    w.ChooseDatabase(true);
+    show(w, node, "oracle");
+    EXPECT_EQ(status(TStatusPanels::State), QStringLiteral("状态:载入失败，见历史信息。"));
+    EXPECT_TRUE(memo().contains(QStringLiteral("载入失败:分页查询     oracle\nStream read error")));
+    EXPECT_FALSE(notebook().documents.documentOwner().has_value());
+    EXPECT_TRUE(w.RichViewEdit1->isReadOnly());
+    QTest::keyClicks(w.RichViewEdit1, QStringLiteral("typed"));
+    EXPECT_FALSE(editorText(w).contains(QStringLiteral("typed")));
+    save(w);
+    EXPECT_NE(status(TStatusPanels::State), QStringLiteral("已保存。"));
+    // Another column of the node is there to edit.
+    show(w, node, "sqlserver");
+    EXPECT_FALSE(w.RichViewEdit1->isReadOnly());
+    EXPECT_EQ(status(TStatusPanels::State), QStringLiteral("状态:已载入。"));
+    window_->close();
+    // What is left of the document stays as it was.
+    EXPECT_EQ(fileBytes(path_).mid(before), cut.mid(before));
+}
+
+TEST_F(SharedNotebookTest, WithoutNodesTheEditorIsReadOnlyAndShowsNoNode) {
+    TfrmMain& w = openFirst();
+    while (!tree().IsEmpty()) {
+        w.tree->setCurrentIndex(w.tree->indexOfKey(w.tree->childKeys(0).front()));
+        prompts.answerYes();
+        w.menus().action("menu_delete_node")->trigger();
+    }
+    EXPECT_TRUE(w.RichViewEdit1->isReadOnly());
+    EXPECT_EQ(status(TStatusPanels::NodeId), QString());
+    EXPECT_FALSE(notebook().documents.documentOwner().has_value());
+    QTest::keyClicks(w.RichViewEdit1, QStringLiteral("lost"));
+    EXPECT_TRUE(editorText(w).isEmpty());
+    // The first new node is there to write in again.
+    w.menus().action("menu_insert_sibling")->trigger();
+    w.tree->setCurrentIndex(w.tree->indexOfKey(1));
+    notebook().tree.NodeSelected();
+    EXPECT_FALSE(w.RichViewEdit1->isReadOnly());
+    EXPECT_EQ(status(TStatusPanels::NodeId), QStringLiteral("节点ID:  1"));
+}
+
+TEST_F(SharedNotebookTest, AKeyTypedWithoutANotebookWarnsAndGoesNoFurther) {
+    TfrmMain& w = start();
+    prompts.cancel();
+    w.ChooseDatabase(true);
+    prompts.acknowledge();
+    QTest::keyClick(w.RichViewEdit1, Qt::Key_A);
+    ASSERT_EQ(prompts.asked().size(), 2u);
+    EXPECT_EQ(prompts.last().kind, PromptKind::Warning);
+    EXPECT_EQ(prompts.last().text, QStringLiteral("没有找到字段，无法编辑数据！"));
+    EXPECT_TRUE(editorText(w).isEmpty());
+    EXPECT_FALSE(notebook().documents.modifiedFlag());
+}
+
+}  // namespace
