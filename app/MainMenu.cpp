@@ -342,11 +342,11 @@ void TMainMenu::buildToolbar(QToolBar* toolbar) {
         cmbFontSize->addItem(QString::fromLatin1(size));
     cmbFontSize->setEnabled(false);
     toolbar->addWidget(cmbFontSize);
-    button(toolbar, "tbFont", QString(), menus_["popFont"], true);
+    button(toolbar, "tbFont", QStringLiteral("字体"), menus_["popFont"], true);
     button(toolbar, "tbAign", QStringLiteral("左对齐"), menus_["popAlign"], true);
     button(toolbar, "ToolButton7", QStringLiteral("左缩进"));
     button(toolbar, "ToolButton1", QStringLiteral("右缩进"));
-    button(toolbar, "ToolButton2", QString(), menus_["popInsert"]);
+    button(toolbar, "ToolButton2", QStringLiteral("插入超级链接"), menus_["popInsert"]);
     toolbar->addSeparator();
     button(toolbar, "tbUnDo", QStringLiteral("撤销"));
     button(toolbar, "tbReDo", QStringLiteral("重做"));

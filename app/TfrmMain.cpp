@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/MainMenu.h"
+#include "app/ToolbarIcons.h"
 #include "attachments/AttachmentBox.h"
 #include "datamodule/Clock.h"
 #include "datamodule/HistoryMemo.h"
@@ -41,6 +42,7 @@ TfrmMain::TfrmMain(Tdm& dm, QWidget* parent)
     setWindowTitle(QStringLiteral("数据库"));
     buildLayout();
     menus_ = new TMainMenu(menuBar(), tbEditBar, this);
+    TToolbarIcons::apply(*menus_, *tbEditBar);
     buildPopups();
 
     TNotebookWidgets w;

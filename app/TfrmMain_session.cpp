@@ -16,6 +16,7 @@
 #include "notebook/Notebook.h"
 #include "platform/dbtree/DBTreeView.h"
 #include "platform/richedit/RichViewEdit.h"
+#include "platform/ui/FontSubstitutes.h"
 #include "platform/ui/ProgramFolder.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Text936.h"
@@ -94,8 +95,12 @@ void TfrmMain::OpenNotebook(const QString& fileName) {
     RestoreSession();
     n.tree.NodeSelected();
     if (QComboBox* fonts = menus_->cmbFont) {
+        // The screen's fonts, and the Windows names that stand for installed ones.
+        QStringList names = QFontDatabase::families() + ui::FontSubstitutes::names();
+        names.removeDuplicates();
+        names.sort(Qt::CaseInsensitive);
         fonts->clear();
-        fonts->addItems(QFontDatabase::families());
+        fonts->addItems(names);
     }
     rg1->setColumns(std::max(rg1->count(), 5));
     setWindowTitle(settings_->ReadSetting(3) + QStringLiteral("     ->") + QFileInfo(fileName).fileName());

@@ -21,6 +21,9 @@ packages=(
   qt6-webengine-dev
   # installation as a desktop program
   desktop-file-utils
+  # Qt's stock dialogs in Chinese; toolbar icons (theme, and the SVG engine for the
+  # program's own); Latin stand-ins for the documents' Windows fonts
+  qt6-translations-l10n tango-icon-theme libqt6svg6 fonts-liberation2
   # headless runs of the program
   xvfb xauth
 )
