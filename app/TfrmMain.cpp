@@ -135,6 +135,7 @@ void TfrmMain::buildFeatures() {
     x.storeDocument = [this](const QString& column) {
         return TDocumentIO::StoreDocument(*RichViewEdit1, dm_.ttTree, column, *settings_);
     };
+    x.finishTitleEdit = [this] { tree->finishTitleEdit(); };
     x.saveIfModified = [&docs] { docs.SaveIfModified(); };
     x.clearOwner = [&docs] { docs.clearOwner(); };
     x.showColumnDocument = [&docs] { docs.ShowColumnDocument(); };

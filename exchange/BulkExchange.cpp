@@ -97,6 +97,7 @@ void TBulkExchange::ExportAll() {
             QStringLiteral("确定要将数据文件导出到'") + folder + QStringLiteral("'吗?"),
             ui::DefaultButton::Yes))
         return;
+    w_.finishTitleEdit();
     w_.saveIfModified();
     w_.clearOwner();
     int count = 0;
@@ -157,6 +158,7 @@ void TBulkExchange::ImportAll() {
                                              folder + QStringLiteral("'下导入所有文件吗?"),
                                          ui::DefaultButton::No))
         return;
+    w_.finishTitleEdit();
     w_.clearOwner();
     w_.status->setPanelText(TStatusPanels::State, QString::fromUtf8(kUpdating));
     const bool treeImported = ImportTree(folder);

@@ -132,6 +132,7 @@ TEST_F(BulkExchangeTest, ExportThenImportReproducesEveryNodeAndDocument) {
     selectNode(nodeId(QStringLiteral("分页查询")));
     selectColumn("oracle");
     type("changed after the export ");
+    notebook().tree.InsertSibling();  // its title still being typed
     prompts.answerYes().acknowledge();
     w.menus().action("menu_import_all")->trigger();
     EXPECT_EQ(prompts.asked().front().text, askImport());

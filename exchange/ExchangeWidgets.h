@@ -29,6 +29,8 @@ struct TExchangeWidgets {
     std::function<void(const QString& column)> loadDocument;
     // The editor's document into the column of the current node; false after its warning.
     std::function<bool(const QString& column)> storeDocument;
+    // Ends an in-place title edit of the tree, writing what was typed.
+    std::function<void()> finishTitleEdit;
     std::function<void()> saveIfModified;
     std::function<void()> clearOwner;
     std::function<void()> showColumnDocument;

@@ -26,6 +26,8 @@ packages=(
   qt6-translations-l10n tango-icon-theme libqt6svg6 fonts-liberation2
   # headless runs of the program
   xvfb xauth
+  # the word processor that reads the Word export in its test
+  libreoffice-writer-nogui
 )
 
 missing=()

@@ -236,9 +236,12 @@ class RtfReader {
             return;
         bool star = pendingStar_;
         pendingStar_ = false;
-        flushText();
+        // The lead byte of a double-byte character may stand before a control word and its
+        // trail byte after it (\'c4\b0\'e3): the lead byte waits for its trail.
+        flushText(true);
         skip_ = 0;  // a control word ends the skipping after \u
         if (w == "u") {
+            flushText();
             character(QChar(ushort(n < 0 ? n + 65536 : n)));
             skip_ = s.uc;
             return;
@@ -443,7 +446,7 @@ class RtfReader {
                    w == "headerr" || w == "footerl" || w == "footerr" || w == "listtext" || w == "pntext" ||
                    w == "pntxta" || w == "pntxtb" || w == "object" || w == "nonshppict" || w == "footnote" ||
                    w == "themedata" || w == "colorschememapping" || w == "xmlnstbl" ||
-                   w == "nesttableprops") {
+                   w == "nesttableprops" || w == "nonesttables") {
             s.dest = Dest::Skip;
         }
     }
@@ -487,11 +490,35 @@ class RtfReader {
         return codepage_;
     }
 
-    void flushText() {
+    // Whether `bytes` end in the lead byte of a double-byte character of the code page.
+    static bool endsInLeadByte(const QByteArray& bytes, int codepage) {
+        if (codepage != 936 && codepage != 950 && codepage != 949 && codepage != 932)
+            return false;
+        qsizetype i = 0;
+        while (i < bytes.size()) {
+            const quint8 b = quint8(bytes[i]);
+            const bool single = b < 0x81 || b == 0xFF || (codepage == 932 && b >= 0xA0 && b <= 0xDF);
+            if (single)
+                ++i;
+            else if (i + 1 < bytes.size())
+                i += 2;
+            else
+                return true;
+        }
+        return false;
+    }
+
+    void flushText(bool keepLeadByte = false) {
         if (pending_.isEmpty())
             return;
         QByteArray bytes;
         std::swap(bytes, pending_);
+        if (keepLeadByte && endsInLeadByte(bytes, currentCodepage())) {
+            pending_.append(bytes.back());
+            bytes.chop(1);
+            if (bytes.isEmpty())
+                return;
+        }
         QStringDecoder decoder(decoderName(currentCodepage()).toLatin1().constData());
         QString text = decoder.isValid() ? decoder.decode(bytes) : QString::fromLatin1(bytes);
         for (QChar ch : text)

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <map>
+#include <set>
 
 #include "platform/richedit/RVRtf.h"
 
@@ -37,7 +38,7 @@ class RtfWriter {
         collect(doc);
         QByteArray body;
         std::swap(out_, body);
-        writeDoc(doc, false);
+        writeDoc(doc, 0);
         std::swap(out_, body);
         out_ += "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1\n";
         writeFontTable();
@@ -169,19 +170,31 @@ class RtfWriter {
         return p;
     }
 
+    // Readers find styles by name as well as by number: every name in the sheet is unique.
+    QString uniqueName(const QString& name, std::set<QString>& used) {
+        QString unique = name;
+        for (int n = 2; used.count(unique); ++n)
+            unique = name + QStringLiteral(" %1").arg(n);
+        used.insert(unique);
+        return unique;
+    }
+
     void writeStyleSheet() {
+        std::set<QString> used;
         out_ += "{\\stylesheet";
         for (size_t i = 0; i < sheet_.paraStyles.size(); ++i) {
             out_ += "{\\s" + QByteArray::number(int(i)) + paraProps(sheet_.paraStyles[i]) + ' ';
-            text(sheet_.paraStyles[i].name.isEmpty() ? QStringLiteral("Paragraph %1").arg(i)
-                                                     : sheet_.paraStyles[i].name);
+            text(uniqueName(sheet_.paraStyles[i].name.isEmpty() ? QStringLiteral("Paragraph %1").arg(i)
+                                                                : sheet_.paraStyles[i].name,
+                            used));
             out_ += ";}";
         }
         for (size_t i = 0; i < sheet_.textStyles.size(); ++i) {
             out_ += "{\\*\\cs" + QByteArray::number(int(i) + kCharStyleBase) + "\\additive" +
                     charProps(sheet_.textStyles[i]) + ' ';
-            text(sheet_.textStyles[i].name.isEmpty() ? QStringLiteral("Text %1").arg(i)
-                                                     : sheet_.textStyles[i].name);
+            text(uniqueName(sheet_.textStyles[i].name.isEmpty() ? QStringLiteral("Text %1").arg(i)
+                                                                : sheet_.textStyles[i].name,
+                            used));
             out_ += ";}";
         }
         out_ += "}\n";
@@ -214,45 +227,45 @@ class RtfWriter {
         out_ += "}\n";
     }
 
-    void writeDoc(const RVDocModel& doc, bool inTable) {
+    // Cells of a table nested `depth` tables deep (1: a table of the body) end with \\cell,
+    // deeper ones with \\nestcell and carry their depth.
+    static QByteArray cellEnd(int depth) { return depth == 1 ? "\\cell" : "\\nestcell"; }
+    static QByteArray inTable(int depth) {
+        return depth == 0   ? QByteArray()
+               : depth == 1 ? "\\intbl"
+                            : "\\intbl\\itap" + QByteArray::number(depth);
+    }
+
+    // The blocks of the body (depth 0) or of a cell; `left` and `width` are the twips the
+    // cell offers a table nested in it (readers place a nested table from its cell's edge).
+    void writeDoc(const RVDocModel& doc, int depth, int left = 0, int width = kTableWidthTwips) {
         for (size_t i = 0; i < doc.blocks.size(); ++i) {
             const RVBlock& b = doc.blocks[i];
-            bool last = i + 1 == doc.blocks.size();
-            if (b.isTable()) {
-                if (inTable)
-                    writeTableFlat(*b.table, last);
-                else
-                    writeTable(*b.table);
-            } else {
-                writeParagraph(b.para, inTable, inTable && last ? "\\cell" : "\\par");
-            }
+            const bool last = i + 1 == doc.blocks.size();
+            if (b.isTable())
+                writeTable(*b.table, depth + 1, left, width);
+            else
+                writeParagraph(b.para, depth, depth > 0 && last ? cellEnd(depth) : QByteArray("\\par"));
         }
-        if (inTable && (doc.blocks.empty() || doc.blocks.back().isTable()))
-            out_ += "\\pard\\intbl\\cell\n";
+        if (depth > 0 && (doc.blocks.empty() || doc.blocks.back().isTable()))
+            out_ += "\\pard" + inTable(depth) + cellEnd(depth) + '\n';
     }
 
-    // A table nested in a cell is written as the paragraphs of its cells.
-    void writeTableFlat(const RVTable& t, bool last) {
-        for (size_t i = 0; i < t.cells.size(); ++i) {
-            RVDocModel inner = t.cells[i].content;
-            for (size_t k = 0; k < inner.blocks.size(); ++k) {
-                if (!inner.blocks[k].isTable())
-                    writeParagraph(
-                        inner.blocks[k].para, true,
-                        last && i + 1 == t.cells.size() && k + 1 == inner.blocks.size() ? "\\cell" : "\\par");
-            }
-        }
-    }
-
-    void writeParagraph(const RVParagraph& p, bool inTable, const char* end) {
-        out_ += "\\pard\\plain";
-        if (inTable)
-            out_ += "\\intbl";
+    void writeParagraph(const RVParagraph& p, int depth, const QByteArray& end) {
+        out_ += "\\pard\\plain" + inTable(depth);
         out_ += "\\s" + QByteArray::number(p.paraStyle) + paraProps(sheet_.para(p.paraStyle));
         for (const RVItem& item : p.items) {
             if (item.kind == RVItem::Kind::Line) {
-                out_ += "\\brdrb\\brdrs\\brdrw" +
-                        QByteArray::number(std::max(1, item.line.width) * kTwipsPerPixel) + "\\brsp20";
+                // A separator line is the paragraph's bottom border, of its width, style and colour.
+                const RVLine& line = item.line;
+                out_ += line.style == TRVLineStyle::Dash  ? "\\brdrb\\brdrdash"
+                        : line.style == TRVLineStyle::Dot ? "\\brdrb\\brdrdot"
+                                                          : "\\brdrb\\brdrs";
+                out_ +=
+                    "\\brdrw" + QByteArray::number(std::min(75, std::max(1, line.width) * kTwipsPerPixel));
+                if (const int color = colorIndex(line.color))
+                    out_ += "\\brdrcf" + QByteArray::number(color);
+                out_ += "\\brsp20";
                 break;
             }
         }
@@ -354,7 +367,10 @@ class RtfWriter {
         return "\\brdrs\\brdrw" + QByteArray::number(std::max(1, widthPx) * kTwipsPerPixel);
     }
 
-    void writeTable(const RVTable& t) {
+    // A table whose cells lie `depth` tables deep, across `width` twips from `left`. The
+    // body's tables define each row before its cells; nested ones after them, in
+    // \\nesttableprops.
+    void writeTable(const RVTable& t, int depth, int left, int width) {
         if (t.rows < 1 || t.cols < 1)
             return;
         // Owner of each position: index into t.cells, -1 when uncovered.
@@ -365,15 +381,18 @@ class RtfWriter {
                 for (int k = c.col; k < c.col + c.colSpan && k < t.cols; ++k)
                     owner[size_t(r) * t.cols + k] = int(i);
         }
-        int colWidth = kTableWidthTwips / t.cols;
+        const int colWidth = std::max(1, width / t.cols);
         const RVTableBorders& b = t.borders;
         for (int r = 0; r < t.rows; ++r) {
-            out_ += "\\trowd\\trgaph30\\trleft0";
+            QByteArray def = "\\trowd\\trgaph30\\trleft" + QByteArray::number(left);
             if (b.borderStyle != TRVBorderStyle::None && b.borderWidth > 0) {
                 QByteArray w = borderWord(b.borderWidth);
-                out_ += "\\trbrdrt" + w + "\\trbrdrl" + w + "\\trbrdrb" + w + "\\trbrdrr" + w;
+                def += "\\trbrdrt" + w + "\\trbrdrl" + w + "\\trbrdrb" + w + "\\trbrdrr" + w;
             }
-            std::vector<int> rowCells;
+            struct Placed {
+                int cell, left, width;
+            };
+            std::vector<Placed> rowCells;
             for (int k = 0; k < t.cols; ++k) {
                 int o = owner[size_t(r) * t.cols + k];
                 const RVCell* cell = o >= 0 ? &t.cells[o] : nullptr;
@@ -381,29 +400,34 @@ class RtfWriter {
                     continue;  // covered from the left
                 int span = cell ? cell->colSpan : 1;
                 if (cell && cell->rowSpan > 1)
-                    out_ += cell->row == r ? "\\clvmgf" : "\\clvmrg";
+                    def += cell->row == r ? "\\clvmgf" : "\\clvmrg";
                 int inner = std::max(b.cellBorderWidth, 0);
                 if (b.hRuleWidth > 0 || inner > 0) {
                     QByteArray w = borderWord(std::max(b.hRuleWidth, inner));
-                    out_ += "\\clbrdrt" + w + "\\clbrdrb" + w;
+                    def += "\\clbrdrt" + w + "\\clbrdrb" + w;
                 }
                 if (b.vRuleWidth > 0 || inner > 0) {
                     QByteArray w = borderWord(std::max(b.vRuleWidth, inner));
-                    out_ += "\\clbrdrl" + w + "\\clbrdrr" + w;
+                    def += "\\clbrdrl" + w + "\\clbrdrr" + w;
                 }
-                out_ += "\\cellx" + QByteArray::number((k + span) * colWidth);
-                rowCells.push_back(cell && cell->row == r ? o : -1);
+                def += "\\cellx" + QByteArray::number(left + (k + span) * colWidth);
+                rowCells.push_back({cell && cell->row == r ? o : -1, left + k * colWidth, span * colWidth});
             }
-            out_ += '\n';
-            for (int o : rowCells) {
-                if (o < 0)
-                    out_ += "\\pard\\intbl\\cell\n";
+            if (depth == 1)
+                out_ += def + '\n';
+            for (const Placed& c : rowCells) {
+                if (c.cell < 0)
+                    out_ += "\\pard" + inTable(depth) + cellEnd(depth) + '\n';
                 else
-                    writeDoc(t.cells[o].content, true);
+                    writeDoc(t.cells[c.cell].content, depth, 0, std::max(60, c.width - 120));
             }
-            out_ += "\\row\n";
+            if (depth == 1)
+                out_ += "\\row\n";
+            else
+                out_ += "{\\*\\nesttableprops" + def + "\\nestrow}{\\nonesttables\\par}\n";
         }
-        out_ += "\\pard\n";
+        if (depth == 1)
+            out_ += "\\pard\n";
     }
 
     static constexpr int kCharStyleBase = 10;

@@ -87,6 +87,8 @@ TEST(RVRtf, ReadsEscapesFontsAndFormatting) {
         {"unicode", "{\\rtf1\\ansi\\uc1 A\\u20013?\\u-25896?B}", QString::fromUtf8("A中高B")},
         {"uc2 skips two", "{\\rtf1\\uc2 \\u20013\\'d6\\'d0x}", QString::fromUtf8("中x")},
         {"code page 936", "{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}", QString::fromUtf8("中文")},
+        {"lead and trail split by a control word", "{\\rtf1\\ansi\\ansicpg936 a\\'c4\\b0\\'e3\\'ba\\i\\'c3b}",
+         QString::fromUtf8("a你好b")},
         {"font charset", "{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset134 SimSun;}}\\f1 \\'d6\\'d0}",
          QString::fromUtf8("中")},
         {"windows-1252", "{\\rtf1\\ansi \\'e9t\\'e9}", QString::fromUtf8("été")},
