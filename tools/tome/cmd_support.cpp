@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -46,16 +47,46 @@ Converter openConverter(const char* name) {
     return c;
 }
 
+bool isAscii(const std::string& text) {
+    for (unsigned char c : text)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+// One converter pair per direction, opened on first use and reset before each use.
+struct ConverterPair {
+    Converter to, from;
+};
+
+ConverterPair& convertersOf(const char* to, const char* from) {
+    static std::map<std::pair<std::string, std::string>, ConverterPair> pairs;
+    ConverterPair& c = pairs[{to, from}];
+    if (!c.to) {
+        c.to = openConverter(to);
+        c.from = openConverter(from);
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_setFromUCallBack(c.to.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+        ucnv_setToUCallBack(c.from.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    }
+    ucnv_reset(c.to.get());
+    ucnv_reset(c.from.get());
+    return c;
+}
+
 // Converts between two code pages; false when a character has no form in the target.
+// ASCII text is the same in every code page the tool converts between.
 bool convert(const char* to, const char* from, const std::string& in, std::string& out) {
-    Converter t = openConverter(to), f = openConverter(from);
+    if (isAscii(in)) {
+        out = in;
+        return true;
+    }
+    ConverterPair& c = convertersOf(to, from);
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_setFromUCallBack(t.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    ucnv_setToUCallBack(f.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     out.assign(in.size() * 4 + 16, '\0');
     char* target = out.data();
     const char* source = in.data();
-    ucnv_convertEx(t.get(), f.get(), &target, out.data() + out.size(), &source, in.data() + in.size(),
+    ucnv_convertEx(c.to.get(), c.from.get(), &target, out.data() + out.size(), &source, in.data() + in.size(),
                    nullptr, nullptr, nullptr, nullptr, true, true, &status);
     out.resize(target - out.data());
     return U_SUCCESS(status);
@@ -175,16 +206,23 @@ std::string cp936ToUtf8(const std::string& text) {
 
 std::string base64Encode(const std::string& bytes) {
     static const char a[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t n = std::min<size_t>(3, bytes.size() - i);
-        uint32_t v = 0;
-        for (size_t k = 0; k < 3; ++k)
-            v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0);
-        out += a[v >> 18 & 63];
-        out += a[v >> 12 & 63];
-        out += n > 1 ? a[v >> 6 & 63] : '=';
-        out += n > 2 ? a[v & 63] : '=';
+    std::string out((bytes.size() + 2) / 3 * 4, '=');
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    char* o = out.data();
+    size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3, o += 4) {
+        const uint32_t v = uint32_t(in[i]) << 16 | uint32_t(in[i + 1]) << 8 | in[i + 2];
+        o[0] = a[v >> 18];
+        o[1] = a[v >> 12 & 63];
+        o[2] = a[v >> 6 & 63];
+        o[3] = a[v & 63];
+    }
+    if (const size_t n = bytes.size() - i) {
+        const uint32_t v = uint32_t(in[i]) << 16 | (n > 1 ? uint32_t(in[i + 1]) << 8 : 0);
+        o[0] = a[v >> 18];
+        o[1] = a[v >> 12 & 63];
+        if (n > 1)
+            o[2] = a[v >> 6 & 63];
     }
     return out;
 }

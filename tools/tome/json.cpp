@@ -49,62 +49,95 @@ void JsonValue::set(const std::string& key, JsonValue value) {
     members_.emplace_back(key, std::move(value));
 }
 
-std::string jsonQuote(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
+namespace {
+// The escape of a byte that cannot stand in a JSON string as it is; null for the others.
+const char* escapeOf(unsigned char c, char (&buf)[8]) {
+    switch (c) {
+        case '"':
+            return "\\\"";
+        case '\\':
+            return "\\\\";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\t':
+            return "\\t";
+        default:
+            if (c >= 0x20)
+                return nullptr;
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            return buf;
     }
-    return out + "\"";
+}
+}  // namespace
+
+// Runs of bytes that need no escape are copied whole.
+void jsonQuoteTo(std::string& out, const std::string& s) {
+    out.reserve(out.size() + s.size() + 2);
+    out += '"';
+    size_t run = 0;
+    char buf[8];
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char* escape = escapeOf(static_cast<unsigned char>(s[i]), buf);
+        if (!escape)
+            continue;
+        out.append(s, run, i - run);
+        out += escape;
+        run = i + 1;
+    }
+    out.append(s, run, std::string::npos);
+    out += '"';
+}
+
+std::string jsonQuote(const std::string& s) {
+    std::string out;
+    jsonQuoteTo(out, s);
+    return out;
 }
 
 std::string JsonValue::dump() const {
+    std::string out;
+    dumpTo(out);
+    return out;
+}
+
+void JsonValue::dumpTo(std::string& out) const {
     switch (kind_) {
         case Null:
-            return "null";
+            out += "null";
+            return;
         case Bool:
-            return bool_ ? "true" : "false";
+            out += bool_ ? "true" : "false";
+            return;
         case Number:
-            return text_;
+            out += text_;
+            return;
         case String:
-            return jsonQuote(text_);
-        case Array: {
-            std::string out = "[";
-            for (size_t i = 0; i < items_.size(); ++i)
-                out += (i ? "," : "") + items_[i].dump();
-            return out + "]";
-        }
-        case Object: {
-            std::string out = "{";
-            for (size_t i = 0; i < members_.size(); ++i)
-                out += (i ? "," : "") + jsonQuote(members_[i].first) + ":" + members_[i].second.dump();
-            return out + "}";
-        }
+            jsonQuoteTo(out, text_);
+            return;
+        case Array:
+            out += '[';
+            for (size_t i = 0; i < items_.size(); ++i) {
+                if (i)
+                    out += ',';
+                items_[i].dumpTo(out);
+            }
+            out += ']';
+            return;
+        case Object:
+            out += '{';
+            for (size_t i = 0; i < members_.size(); ++i) {
+                if (i)
+                    out += ',';
+                jsonQuoteTo(out, members_[i].first);
+                out += ':';
+                members_[i].second.dumpTo(out);
+            }
+            out += '}';
+            return;
     }
-    return "null";
+    out += "null";
 }
 
 class JsonParser {

@@ -35,6 +35,8 @@ class JsonValue {
 
     // The value in compact JSON.
     std::string dump() const;
+    // The same, appended to `out`.
+    void dumpTo(std::string& out) const;
 
   private:
     friend class JsonParser;
@@ -49,5 +51,7 @@ class JsonValue {
 JsonValue parseJson(const std::string& text);
 // A JSON string literal of UTF-8 text.
 std::string jsonQuote(const std::string& s);
+// The same, appended to `out`.
+void jsonQuoteTo(std::string& out, const std::string& s);
 
 }  // namespace tome_cli

@@ -1,7 +1,6 @@
 #include "row_lines.h"
 
 #include <cstdio>
-#include <iostream>
 #include <stdexcept>
 
 #include "args.h"
@@ -47,10 +46,16 @@ int32_t liveSlot(const tome::TTomeTableIO& table, int64_t slot) {
     return static_cast<int32_t>(slot);
 }
 
-std::vector<RowLine> readRowLines(std::istream& in, const tome::TTomeTableIO& table, bool withSlot) {
+std::vector<RowLine> readRowLines(const std::string& text, const tome::TTomeTableIO& table, bool withSlot) {
     std::vector<RowLine> lines;
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    size_t start = 0;
+    for (int number = 1; start < text.size(); ++number) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        line.assign(text, start, end - start);
+        start = end + 1;
         if (line.find_first_not_of(" \t\r") == std::string::npos)
             continue;
         try {
@@ -60,9 +65,17 @@ std::vector<RowLine> readRowLines(std::istream& in, const tome::TTomeTableIO& ta
             throw std::runtime_error("line " + std::to_string(number) + ": " + e.what());
         }
     }
-    if (in.bad())
-        throw std::runtime_error("cannot read the standard input");
     return lines;
+}
+
+std::string readStandardInput() {
+    std::string text;
+    char buffer[1 << 16];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
+        text.append(buffer, n);
+    if (std::ferror(stdin))
+        throw std::runtime_error("cannot read the standard input");
+    return text;
 }
 
 void writeRowLines(std::vector<RowLine>& lines, const char* verb,
@@ -89,8 +102,12 @@ int runRowLinesCommand(const CommandArgs& argv, bool withSlot, const char* verb,
         file.CheckModifiable();
         tome::TTomeTableIO table(file, utf8To936(args.at(1)));
         table.OpenTable();
-        std::vector<RowLine> lines = readRowLines(std::cin, table, withSlot);
-        writeRowLines(lines, verb, write, table);
+        std::vector<RowLine> lines = readRowLines(readStandardInput(), table, withSlot);
+        {
+            // One hold of the lock for all rows rather than one per row.
+            tome::TTomeFileLock lock(file);
+            writeRowLines(lines, verb, write, table);
+        }
         file.Flush();
         std::printf("%zu rows %s\n", lines.size(), verb);
         return 0;

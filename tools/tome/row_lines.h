@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <string>
 #include <vector>
 
@@ -18,10 +17,12 @@ struct RowLine {
     tome::TTomeRowValues values;
 };
 
-// Reads every non-blank line as one JSON object of field values for `table`; with
-// `withSlot` each object must name its row by "_slot", a live row of the table.
+// Reads every non-blank line of `text` as one JSON object of field values for `table`;
+// with `withSlot` each object must name its row by "_slot", a live row of the table.
 // std::runtime_error "line N: reason" on the first bad line.
-std::vector<RowLine> readRowLines(std::istream& in, const tome::TTomeTableIO& table, bool withSlot);
+std::vector<RowLine> readRowLines(const std::string& text, const tome::TTomeTableIO& table, bool withSlot);
+// All of the standard input; std::runtime_error when it cannot be read.
+std::string readStandardInput();
 
 // Runs `write` on every line; a failure says which line failed and how many rows were
 // written before it ("line N: reason (K rows VERB before it)").
