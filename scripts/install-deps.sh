@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # PDF page count and text of printed documents
+  poppler-utils
   # crypto and compression
   nettle-dev zlib1g-dev libdeflate-dev
   # collation and code page conversion

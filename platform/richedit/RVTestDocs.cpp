@@ -24,6 +24,29 @@ QByteArray jpegBytes(int width, int height, int seed) {
     return bytes;
 }
 
+JpegFacts jpegFacts(const QByteArray& bytes) {
+    JpegFacts facts;
+    auto at = [&](int i) { return i < bytes.size() ? quint8(bytes[i]) : 0; };
+    if (at(0) != 0xFF || at(1) != 0xD8)
+        return facts;
+    for (int i = 2; i + 4 < bytes.size();) {
+        if (at(i) != 0xFF)
+            break;
+        const int marker = at(i + 1);
+        const int length = at(i + 2) << 8 | at(i + 3);
+        if (marker == 0xDB && facts.firstQuant < 0)
+            facts.firstQuant = at(i + 5);
+        if (marker == 0xC0 || marker == 0xC2) {
+            facts.baseline = marker == 0xC0;
+            facts.components = at(i + 9);
+        }
+        if (marker == 0xDA)
+            break;
+        i += 2 + length;
+    }
+    return facts;
+}
+
 RVParagraph paragraph(const QString& text, int style, int paraStyle) {
     RVParagraph p;
     p.paraStyle = paraStyle;

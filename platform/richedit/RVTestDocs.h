@@ -13,6 +13,17 @@ TRVStyle sheet();
 RVDocModel everyItemKind();
 // Encoded JPEG bytes of a small picture.
 QByteArray jpegBytes(int width, int height, int seed = 0);
+
+// What the header of a JPEG says: the first entry of its first quantisation table (3 for
+// the standard tables at quality 90, 8 at 75), whether its frame is baseline, and its
+// number of colour components. firstQuant is -1 for bytes that are no JPEG.
+struct JpegFacts {
+    int firstQuant = -1;
+    bool baseline = false;
+    int components = 0;
+};
+JpegFacts jpegFacts(const QByteArray& bytes);
+
 RVParagraph paragraph(const QString& text, int style = 0, int paraStyle = 0);
 
 }  // namespace RVTestDocs
