@@ -4,6 +4,10 @@
 #pragma once
 
 #include "editing/EditingWidgets.h"
+#include "editing/FindReplace.h"
+#include "editing/PictureCommands.h"
+#include "editing/Printing.h"
+#include "editing/TableCommands.h"
 
 class TEditing {
   public:
@@ -16,4 +20,10 @@ class TEditing {
 
   private:
     TEditingWidgets w_;
+
+  public:
+    TPictureCommands pictures;
+    TTableCommands tables;
+    TFindReplace find;
+    TPrinting printing;
 };

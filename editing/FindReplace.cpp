@@ -9,8 +9,10 @@ TFindReplace::TFindReplace(const TEditingWidgets& w)
       replace_(std::make_unique<TFindReplaceDialog>(TFindReplaceDialog::Kind::Replace, w.window)) {
     QObject::connect(find_.get(), &TFindReplaceDialog::find, find_.get(), [this] { FindDialog1Find(); });
     QObject::connect(replace_.get(), &TFindReplaceDialog::find, replace_.get(), [this] { rdFind(); });
-    QObject::connect(replace_.get(), &TFindReplaceDialog::replace, replace_.get(), [this] { rdReplace(false); });
-    QObject::connect(replace_.get(), &TFindReplaceDialog::replaceAll, replace_.get(), [this] { rdReplace(true); });
+    QObject::connect(replace_.get(), &TFindReplaceDialog::replace, replace_.get(),
+                     [this] { rdReplace(false); });
+    QObject::connect(replace_.get(), &TFindReplaceDialog::replaceAll, replace_.get(),
+                     [this] { rdReplace(true); });
 }
 
 TFindReplace::~TFindReplace() = default;
@@ -65,7 +67,7 @@ void TFindReplace::rdReplace(bool all) {
     const QString find = replace_->findText();
     if (all) {
         const int count = ReplaceAll(editor, find, replace_->replaceText(), replace_->options());
-        ui::Prompts::instance().showWarning(QString::fromUtf8(kReplacedCount).replace(QLatin1String("%d"), QString::number(count)));
+        ui::Prompts::instance().showWarning(QString::asprintf(kReplacedCount, count));
         return;
     }
     if (!editor.isReadOnly())

@@ -39,7 +39,8 @@ void TPictureCommands::PastePicture() {
     std::optional<RVPicture> picture = RVPictureFile::load(path);
     QFile::remove(path);
     if (!picture) {
-        ui::Prompts::instance().showError(QString::fromUtf8(kCannotRead) + path, QString::fromUtf8(kErrorCaption));
+        ui::Prompts::instance().showError(QString::fromUtf8(kCannotRead) + path,
+                                          QString::fromUtf8(kErrorCaption));
         return;
     }
     w_.editor->insertPicture(*picture);

@@ -14,7 +14,8 @@ class TPictureCommands {
     static constexpr const char* kErrorCaption = "错误";
     static constexpr const char* kInsertTitle = "插入图片";
     // Qt reads no WMF or EMF, so the filter offers only what can be read.
-    static constexpr const char* kPictureFilter = "Graphics(*.bmp;*.ico;*.jpg)|*.bmp;*.ico;*.jpg|All(*.*)|*.*";
+    static constexpr const char* kPictureFilter =
+        "Graphics(*.bmp;*.ico;*.jpg)|*.bmp;*.ico;*.jpg|All(*.*)|*.*";
 
     explicit TPictureCommands(const TEditingWidgets& w) : w_(w) {}
 

@@ -1,6 +1,7 @@
 #include "editing/Printing.h"
 
 #include "editing/TfrmPreview.h"
+#include "platform/richedit/RVPrintPreview.h"
 #include "platform/richedit/RichViewEdit.h"
 
 TPrinting::TPrinting(const TEditingWidgets& w) : w_(w) {
@@ -14,7 +15,8 @@ int TPrinting::takeDocument() {
 }
 
 void TPrinting::menuPrintClick() {
-    TfrmPreview form(RVPrint1, [this] { takeDocument(); }, w_.window);
+    TfrmPreview form(
+        RVPrint1, [this] { takeDocument(); }, w_.window);
     if (takeDocument() == 0)
         return;
     form.rvpp->setPrint(&RVPrint1);

@@ -48,7 +48,8 @@ void TTableCommands::main_menu_tableClick(int tag) {
         case DeleteRows:
         case DeleteCols: {
             const TRVSelectionBounds b = table.selectionBounds();
-            const bool all = tag == DeleteRows ? b.rowSpan == table.rowCount() : b.colSpan == table.colCount();
+            const bool all =
+                tag == DeleteRows ? b.rowSpan == table.rowCount() : b.colSpan == table.colCount();
             if (all) {
                 table.deleteTable();
                 break;

@@ -53,7 +53,8 @@ TfrmPreview::TfrmPreview(TRVPrint& print, std::function<void()> retake, QWidget*
     lblPageCounter->setObjectName("lblPageCounter");
     Button5 = makeButton(top, "Button5", QStringLiteral("关闭"));
     auto* bar = new QHBoxLayout(top);
-    for (QWidget* w : std::initializer_list<QWidget*>{cmb, Button1, Button2, Button3, Button4, btnPrint, lblPageCounter})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cmb, Button1, Button2, Button3, Button4, btnPrint, lblPageCounter})
         bar->addWidget(w);
     bar->addStretch();
     bar->addWidget(Button5);  // kept at the right edge
@@ -104,9 +105,7 @@ bool TfrmPreview::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmPreview::updateCounter() {
-    lblPageCounter->setText(QString::fromUtf8(kPageCounter)
-                                .replace(QLatin1String("%d"), QString::number(rvpp->currentPage()))
-                                .replace(QLatin1String("%d"), QString::number(rvpp->pageCount())));
+    lblPageCounter->setText(QString::asprintf(kPageCounter, rvpp->currentPage(), rvpp->pageCount()));
 }
 
 void TfrmPreview::Button1Click() {

@@ -59,9 +59,10 @@ void TfrmUrl::showEvent(QShowEvent* event) {
 }
 
 QString TfrmUrl::fileNamePart(const QString& target) {
-    const qsizetype cut = target.startsWith(QLatin1Char('/'))
-                              ? target.lastIndexOf(QLatin1Char('/'))
-                              : std::max(target.lastIndexOf(QLatin1Char('\\')), target.lastIndexOf(QLatin1Char(':')));
+    const qsizetype cut =
+        target.startsWith(QLatin1Char('/'))
+            ? target.lastIndexOf(QLatin1Char('/'))
+            : std::max(target.lastIndexOf(QLatin1Char('\\')), target.lastIndexOf(QLatin1Char(':')));
     return target.mid(cut + 1);
 }
 

@@ -20,8 +20,9 @@ std::optional<RVPicture> load(const QString& path, QString* error) {
     pic.data = file.readAll();
     QBuffer buffer(&pic.data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    // The kind comes from the bytes; the file's extension may be wrong.
+    pic.format = QImageReader::imageFormat(&buffer);
+    QImageReader reader(&buffer, pic.format);
     // Decoding the whole picture is the only sure check that the bytes are sound.
     const QImage image = reader.read();
     if (image.isNull()) {
@@ -29,7 +30,6 @@ std::optional<RVPicture> load(const QString& path, QString* error) {
             *error = reader.errorString();
         return std::nullopt;
     }
-    pic.format = reader.format();
     if (pic.format == "jpeg")
         pic.format = "jpg";
     pic.width = image.width();
