@@ -54,10 +54,7 @@ int TFindReplace::ReplaceAll(TRichViewEdit& editor, const QString& find, const Q
         return 0;
     editor.beginUndoGroup();
     int count = replaceSelection(editor, find, replacement) ? 1 : 0;
-    while (editor.searchText(find, options)) {
-        editor.insertText(replacement);
-        ++count;
-    }
+    count += editor.replaceAll(find, replacement, options);
     editor.endUndoGroup();
     return count;
 }

@@ -7,6 +7,7 @@
 #include <QTextList>
 #include <QTextTable>
 #include <algorithm>
+#include <map>
 
 #include "platform/richedit/RVDocument.h"
 #include "platform/richedit/RVFormat.h"
@@ -139,27 +140,64 @@ void TRichViewEdit::insertText(const QString& text) {
     setTextCursor(c);
 }
 
-bool TRichViewEdit::searchText(const QString& text, const TRVSearchOptions& options) {
-    if (text.isEmpty())
-        return false;
+namespace {
+
+QTextDocument::FindFlags findFlags(const TRVSearchOptions& options) {
     QTextDocument::FindFlags flags;
     if (options.matchCase)
         flags |= QTextDocument::FindCaseSensitively;
     if (options.wholeWord)
         flags |= QTextDocument::FindWholeWords;
-    QTextCursor from = textCursor();
-    if (!options.down) {
+    if (!options.down)
         flags |= QTextDocument::FindBackward;
-        from.setPosition(from.selectionStart());
-    } else {
-        from.setPosition(from.selectionEnd());
-    }
-    QTextCursor hit = document()->find(text, from, flags);
+    return flags;
+}
+
+// The next hit after (or, searching up, before) the selection of `from`; null when none.
+QTextCursor findFrom(QTextDocument* doc, const QString& text, QTextCursor from,
+                     const TRVSearchOptions& options) {
+    from.setPosition(options.down ? from.selectionEnd() : from.selectionStart());
+    return doc->find(text, from, findFlags(options));
+}
+
+}  // namespace
+
+bool TRichViewEdit::searchText(const QString& text, const TRVSearchOptions& options) {
+    if (text.isEmpty())
+        return false;
+    QTextCursor hit = findFrom(document(), text, textCursor(), options);
     if (hit.isNull())
         return false;
     setTextCursor(hit);
     ensureCursorVisible();
     return true;
+}
+
+int TRichViewEdit::replaceAll(const QString& text, const QString& replacement,
+                              const TRVSearchOptions& options) {
+    if (text.isEmpty() || isReadOnly())
+        return 0;
+    int count = 0;
+    std::map<int, QTextCharFormat> formats;  // one format object per style, as typing makes
+    QTextCursor at = textCursor();
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    for (QTextCursor hit = findFrom(document(), text, at, options); !hit.isNull();
+         hit = findFrom(document(), text, at, options)) {
+        const int style = RVFormat::textStyleOf(hit.charFormat());
+        auto it = formats.find(style);
+        if (it == formats.end())
+            it = formats.emplace(style, RVFormat::charFormat(rvStyle(), style)).first;
+        hit.insertText(replacement, it->second);
+        at = hit;
+        ++count;
+    }
+    edit.endEditBlock();
+    if (count > 0) {
+        setTextCursor(at);
+        ensureCursorVisible();
+    }
+    return count;
 }
 
 void TRichViewEdit::setCheckpointAtCaret(const QString& name, const QString& tag) {

@@ -75,6 +75,11 @@ class TRichViewEdit : public TCustomRichView {
 
     // Searches from the caret without wrapping; the hit becomes the selection.
     bool searchText(const QString& text, const TRVSearchOptions& options);
+    // Replaces every hit from the caret on, searching again after each replacement, as
+    // searching and inserting over each hit would, without scrolling to each one. The
+    // replacement takes the hit's text style; the caret ends after the last one. One undo
+    // step; returns the number of replacements.
+    int replaceAll(const QString& text, const QString& replacement, const TRVSearchOptions& options);
 
     // Sets the checkpoint of the caret's item (the one before the caret; at a paragraph's
     // start the one after it), replacing one that is there. One undo step.
