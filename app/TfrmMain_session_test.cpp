@@ -215,15 +215,15 @@ TEST_F(SessionTest, MenusAndToolbarAreCompleteAndUnbuiltItemsDisabled) {
     const Item items[] = {
         {"menuOpen", "打开数据库", "Ctrl+O", true},
         {"menuTab1", "最新消息区", "F2", true},
-        {"menuPrint", "打印", "Ctrl+P", false},
+        {"menuPrint", "打印", "Ctrl+P", true},
         {"menu_insert_sibling", "插入同级节点", "Ins", true},
         {"menu_insert_child", "插入子节点", "Ctrl+Ins", true},
         {"menu_delete_node", "删除子节点", "Ctrl+Del", true},
         {"menu_edit_node", "编辑当前节点", "Ctrl+F2", true},
-        {"menu_replace", "查找/替换", "Ctrl+R", false},
+        {"menu_replace", "查找/替换", "Ctrl+R", true},
         {"menuSave", "保存", "Ctrl+S", true},
         {"menuSelectAll", "全选", "Ctrl+A", false},
-        {"menuPast_txt", "无格式粘贴", "Ctrl+Alt+V", false},
+        {"menuPast_txt", "无格式粘贴", "Ctrl+Alt+V", true},
         {"N4", "大纲标题", "Ctrl+T", true},
         {"N64", "设置圆点标题", "Ctrl+D", false},
         {"SQL6", "SQL语法着色", "Ctrl+Q", false},
@@ -238,7 +238,7 @@ TEST_F(SessionTest, MenusAndToolbarAreCompleteAndUnbuiltItemsDisabled) {
         {"menu_connect_oracle", "连接Oracle", "Ctrl+F8", false},
         {"sp_save", "保存当前文档", "", true},
         {"menu_title", "插入大纲标题", "", true},
-        {"N75", "图片专用粘贴", "", false},
+        {"N75", "图片专用粘贴", "", true},
     };
     for (const Item& i : items) {
         SCOPED_TRACE(i.name);
