@@ -10,6 +10,13 @@ if(SCRIVORA_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(scrivora_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(SCRIVORA_FUZZ)
+  # Every library carries coverage instrumentation and the sanitizers, so that the fuzzer
+  # is guided by the code under test and not only by the harness.
+  target_compile_options(scrivora_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(scrivora_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # scrivora_library(NAME SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 function(scrivora_library name)

@@ -230,16 +230,26 @@ void TFilterEvaluator::evalArithmetic(TExprNode& node) {
     if (lc == TC::Number) {
         if (node.Operator == toDIV && numberOf(r) == 0)
             dataset::DatabaseError(filtermsg::SDivisionByZero);
-        if (IsIntegerResult(node.DataType)) {
-            int64_t a = l.Value.Int, b = r.Value.Int;
-            out.Int = node.Operator == toADD ? a + b : node.Operator == toSUB ? a - b : a * b;
-        } else {
-            double a = numberOf(l), b = numberOf(r);
-            out.Float = node.Operator == toADD   ? a + b
-                        : node.Operator == toSUB ? a - b
-                        : node.Operator == toMUL ? a * b
-                                                 : a / b;
+        if (node.IntegerType != dataset::ftUnknown)
+            node.DataType = node.IntegerType;  // overflowed in an earlier row
+        if (IsIntegerResult(node.DataType) && IsIntegerResult(l.DataType) && IsIntegerResult(r.DataType)) {
+            const int64_t a = l.Value.Int, b = r.Value.Int;
+            const bool overflow = node.Operator == toADD   ? __builtin_add_overflow(a, b, &out.Int)
+                                  : node.Operator == toSUB ? __builtin_sub_overflow(a, b, &out.Int)
+                                                           : __builtin_mul_overflow(a, b, &out.Int);
+            if (!overflow)
+                return;
         }
+        // Beyond the 64-bit range (or from an operand that was): the result is a float.
+        if (IsIntegerResult(node.DataType)) {
+            node.IntegerType = node.DataType;
+            node.DataType = dataset::ftFloat;
+        }
+        const double a = numberOf(l), b = numberOf(r);
+        out.Float = node.Operator == toADD   ? a + b
+                    : node.Operator == toSUB ? a - b
+                    : node.Operator == toMUL ? a * b
+                                             : a / b;
         return;
     }
     // Dates and times: days for dates, milliseconds for times and date-times.
@@ -256,9 +266,11 @@ void TFilterEvaluator::evalArithmetic(TExprNode& node) {
         out.Float = l.Value.Float + sgn * right;
         return;
     }
-    int64_t right =
-        TypeClassOf(r.DataType) == TC::Number ? static_cast<int64_t>(std::trunc(numberOf(r))) : r.Value.Int;
-    out.Int = subtract ? l.Value.Int - right : l.Value.Int + right;
+    const int64_t right = TypeClassOf(r.DataType) == TC::Number ? ClampToInt64(numberOf(r)) : r.Value.Int;
+    const bool overflow = subtract ? __builtin_sub_overflow(l.Value.Int, right, &out.Int)
+                                   : __builtin_add_overflow(l.Value.Int, right, &out.Int);
+    if (overflow)
+        out.Int = (right < 0) != subtract ? INT64_MIN : INT64_MAX;
 }
 
 void TFilterEvaluator::evalFunction(TExprNode& node) {

@@ -72,6 +72,11 @@ TEST_F(FilterTable, NumbersTruthValuesAndLists) {
         {"pr_id = 999 and amount / 0 > 1", {}},  // AND skips its right side
         {"pr_id > 0 or amount / 0 > 1", {1, 2, 3, 4, 5, 6}},
         {"pr_id", {1, 2, 3, 4, 6}},  // no truth value: the first stored byte (256 has none)
+        // Integer results beyond 64 bits are floats (5e9 squared is 2.5e19), in that row only.
+        {"big * big > 9000000000000000000", {1}},
+        {"big * big * big > 0", {1, 2, 3, 4, 5, 6}},
+        {"big - big * big < 0", {1, 3, 4, 5, 6}},
+        {"big * big + big * big > 40000000000000000000", {1}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(matching(c.filter), c.expected) << c.filter;

@@ -67,6 +67,9 @@ class TExprNode {
     TExprFunction Function = fnUpper;
     std::vector<TExprNode*> Args;  // function arguments; the value list of IN
     int PartialLength = -1;        // text constants: characters before the first "*"
+    // Integer arithmetic whose result left the 64-bit range holds it as a float for that
+    // evaluation; this keeps the integer type it was parsed with.
+    dataset::TFieldType IntegerType = dataset::ftUnknown;
 };
 
 class TExprNodes {

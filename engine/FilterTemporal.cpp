@@ -1,6 +1,7 @@
 #include "engine/FilterTemporal.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "platform/dataset/DateTimeScanner.h"
 
@@ -34,12 +35,24 @@ bool ReadTemporalConstant(std::string_view text, dataset::TFieldType target,
     return true;
 }
 
+int64_t ClampToInt64(double d) {
+    if (std::isnan(d))
+        return 0;
+    // 2^63 is the first double above the range; every double below it converts.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (d >= kLimit)
+        return INT64_MAX;
+    if (d < -kLimit)
+        return INT64_MIN;
+    return static_cast<int64_t>(d);
+}
+
 int64_t DayOfMSecs(double msecs) {
-    return static_cast<int64_t>(std::floor(msecs / kMSecsPerDay));
+    return ClampToInt64(std::floor(msecs / kMSecsPerDay));
 }
 
 int64_t TimeOfMSecs(double msecs) {
-    return static_cast<int64_t>(msecs - static_cast<double>(DayOfMSecs(msecs)) * kMSecsPerDay);
+    return ClampToInt64(msecs - static_cast<double>(DayOfMSecs(msecs)) * kMSecsPerDay);
 }
 
 }  // namespace tome

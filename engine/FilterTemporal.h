@@ -20,6 +20,8 @@ bool ReadTemporalConstant(std::string_view text, dataset::TFieldType target,
 inline constexpr double kMSecsPerDay = 86400000.0;
 
 // Day number and milliseconds of a date-time millisecond count.
+// A double as an integer: truncated toward zero, held to the 64-bit range, NaN as 0.
+int64_t ClampToInt64(double d);
 int64_t DayOfMSecs(double msecs);
 int64_t TimeOfMSecs(double msecs);
 

@@ -263,6 +263,12 @@ TEST_F(TomeTableTest, AutoIncRules) {
     fresh.OpenTable();
     EXPECT_EQ(fresh.Descriptor().LastAutoInc, 50);
     EXPECT_EQ(slots(fresh.OrderList(0)).back(), 0);
+    // At the highest value the next counted append fails and writes nothing.
+    EXPECT_EQ(append(INT32_MAX), INT32_MAX);
+    const std::vector<uint8_t> before = bytes();
+    EXPECT_EQ(errorOf([&] { append(0); }), "AutoInc field 'autoid' has reached its highest value");
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(t.Descriptor().LastAutoInc, INT32_MAX);
 }
 
 TEST_F(TomeTableTest, KeyOrdersAndSearches) {

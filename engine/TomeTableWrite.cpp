@@ -1,6 +1,7 @@
 // Appending, updating and deleting rows: the record area, blob areas, record tab and
 // index chains.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <exception>
 
@@ -248,6 +249,10 @@ int32_t TTomeTableIO::AppendRow(TTomeRowValues& values) {
         NormalizeSlot(fields_[f].Type, fields_[f].Size, values[f].Data);
     }
     CheckUnique(values, -1);
+    if (autoIncField_ >= 0 && GetInt32(values[autoIncField_].Data.data()) == 0 &&
+        desc_.LastAutoInc == INT32_MAX)
+        dataset::DatabaseErrorFmt("AutoInc field '%s' has reached its highest value",
+                                  fields_[autoIncField_].Name);
     TReloadOnFailure guard(reloadNeeded_);
     if (autoIncField_ >= 0) {
         int32_t v = GetInt32(values[autoIncField_].Data.data());
