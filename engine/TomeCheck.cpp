@@ -9,6 +9,7 @@
 #include "engine/TomeFieldTypes.h"
 #include "engine/TomeFileIO.h"
 #include "engine/TomeFormat.h"
+#include "engine/TomeRebuildCopies.h"
 #include "engine/TomeTableIO.h"
 #include "platform/dataset/DatabaseError.h"
 
@@ -253,24 +254,31 @@ std::vector<std::string> CheckDatabaseFile(const std::string& path,
         if (!keyKnown)
             early.push_back("the password does not match the file");
     }
-    TChecker checker(file, keyKnown);
-    for (const std::string& p : early)
-        checker.problem(p);
+    // Copies left by killed rebuilds of this file go (they may hold its plain text).
+    RemoveStaleRebuildCopies(path);
+    std::optional<TChecker> checker;
     try {
+        // Everything, the file size included, is read under the lock: another process may
+        // be appending.
         TTomeFileLock lock(file);
-        checker.Run();
+        checker.emplace(file, keyKnown);
+        for (const std::string& p : early)
+            checker->problem(p);
+        checker->Run();
         if (keyKnown && (password || !encrypted)) {
             uint8_t block[kCommentTextSize];
             file.Stream().Read(kCommentOffset, block, sizeof block);
             if (encrypted)
                 DecryptBlock(block, sizeof block, file.Options().EncryptionAlgorithm, *password, 0);
             if (!std::memchr(block, 0, sizeof block))
-                checker.problem("the comments do not decrypt to a terminated text");
+                checker->problem("the comments do not decrypt to a terminated text");
         }
     } catch (const std::exception& e) {
-        checker.problem(std::string("the file cannot be read: ") + e.what());
+        std::vector<std::string> problems = checker ? checker->Problems() : early;
+        problems.push_back(std::string("the file cannot be read: ") + e.what());
+        return problems;
     }
-    return checker.Problems();
+    return checker->Problems();
 }
 
 }  // namespace tome

@@ -81,6 +81,8 @@ class TTomeDatabase : public TTomeSessionClient {
                      uint8_t options);
     bool Compact();
     bool ChangePassword(const std::string& newPassword, bool encrypted);
+    // The damaged indexes the last Compact or ChangePassword repaired, one text each.
+    const std::vector<std::string>& RebuildRepairs() const { return rebuildRepairs_; }
     void SetComments(const std::string& text);
     std::string GetComments();
     void SetUserData(const void* buffer, size_t length);
@@ -157,6 +159,7 @@ class TTomeDatabase : public TTomeSessionClient {
     bool autoFlush_ = false;
     int autoFlushInterval_ = 60000;
     std::chrono::steady_clock::time_point lastFlush_;
+    std::vector<std::string> rebuildRepairs_;
 
     std::unique_ptr<TTomeFileIO> file_;
     std::vector<std::unique_ptr<TTomeTableIO>> tables_;

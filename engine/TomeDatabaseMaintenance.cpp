@@ -89,7 +89,7 @@ bool TTomeDatabase::Compact() {
     TTomeRebuildSettings s{o.BlobCompression, o.CompressionLevel,    o.CompressionAlgorithm,
                            o.Encrypted,       o.EncryptionAlgorithm, password_,
                            password_,         o.VerifyBlobWrites};
-    TTomeRebuild::Run(*this, s);
+    rebuildRepairs_ = TTomeRebuild::Run(*this, s);
     return true;
 }
 
@@ -102,7 +102,7 @@ bool TTomeDatabase::ChangePassword(const std::string& newPassword, bool encrypte
     TTomeRebuildSettings s{o.BlobCompression, o.CompressionLevel, o.CompressionAlgorithm,
                            encrypted,         algorithm,          password_,
                            newPassword,       o.VerifyBlobWrites};
-    TTomeRebuild::Run(*this, s);
+    rebuildRepairs_ = TTomeRebuild::Run(*this, s);
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/TomeBytes.h"
 #include "engine/TomeDiskStream.h"
+#include "engine/TomeFilePath.h"
 #include "engine/TomeMemoryStream.h"
 #include "engine/TomeNames.h"
 #include "platform/dataset/DatabaseError.h"
@@ -67,15 +68,18 @@ bool TTomeFileIO::CreateDatabaseFile(const std::string& fileName, bool blobCompr
             return true;
         }
         // Written under a temporary name and renamed over the old file: a process that still
-        // has the old file open keeps reading it whole instead of a file cut under it.
+        // has the old file open keeps reading it whole instead of a file cut under it. The
+        // real file behind links is replaced, keeping its mode and owner.
+        const std::string real = RealDatabasePath(fileName, true);
         static std::atomic<unsigned> counter{0};
-        const std::string temp =
-            fileName + ".new" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        const std::string temp = real + ".new" + std::to_string(getpid()) + "-" + std::to_string(counter++);
         try {
             std::shared_ptr<TTomeStream> s = WrapStream(TTomeDiskStream::Create(temp));
             s->Write(0, header.data(), header.size());
+            s->Flush();
             s.reset();
-            if (rename(temp.c_str(), fileName.c_str()) != 0)
+            TakeOwnershipOf(temp, real);
+            if (rename(temp.c_str(), real.c_str()) != 0)
                 throw std::runtime_error("rename");
         } catch (...) {
             unlink(temp.c_str());

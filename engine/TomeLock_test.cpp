@@ -316,3 +316,38 @@ TEST_F(TomeTest, TwoProcessesMovingKeysKeepTheChainsSound) {
         ASSERT_LE(SlotInteger(ftInteger, t.ReadFieldOfSlot(t.OrderList(1)[i - 1].Slot, 2)),
                   SlotInteger(ftInteger, t.ReadFieldOfSlot(t.OrderList(1)[i].Slot, 2)));
 }
+
+// The check reads the file under the lock, the file size included: a writer appending at
+// the same time never makes a sound file look damaged.
+TEST_F(TomeTest, CheckWhileAnotherProcessAppendsFindsNothing) {
+    const std::string p = createDb();
+    {
+        TTomeFileIO f;
+        f.OpenFile(p, mtDisk, false, false);
+        ASSERT_TRUE(f.CreateTable("t", {{"id", ftAutoInc, 0, 0}, {"b", ftBlob, 0, 0}}));
+    }
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        TTomeFileIO f;
+        f.OpenFile(p, mtDisk, false, false);
+        f.SetLockRetry(0, 0);
+        TTomeTableIO t(f, "t");
+        t.OpenTable();
+        for (int i = 0;; ++i) {
+            TTomeRowValues row{{true, SlotOfInt32(0)}, {true, std::string(30000 + i % 3000, 'x')}};
+            t.AppendRow(row);
+            if (i == 10)
+                (void)!write(started[1], "S", 1);
+            usleep(100);  // room for the checker to take the lock
+        }
+    }
+    char c;
+    ASSERT_EQ(read(started[0], &c, 1), 1);
+    for (int round = 0; round < 20; ++round)
+        EXPECT_EQ(CheckDatabaseFile(p, std::nullopt), std::vector<std::string>{}) << "round " << round;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}

@@ -14,7 +14,9 @@
 #include "engine/TomeDatabase.h"
 #include "engine/TomeFieldTypes.h"
 #include "engine/TomeFileIO.h"
+#include "engine/TomeFilePath.h"
 #include "engine/TomeMemoryStream.h"
+#include "engine/TomeRebuildCopies.h"
 #include "engine/TomeTableIO.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/FieldType.h"
@@ -55,19 +57,19 @@ void syncFolder(const std::string& folder) {
         syncPath(folder, true);
 }
 
-// A unique file beside the database, named "TDB..."; removed again unless kept.
+// A unique file beside the database, named so that a copy left by a killed rebuild is
+// found again (TomeRebuildCopies.h), with the database file's mode (and owner and group
+// when this process may set them) from the start; removed again unless kept.
 class TTempFile {
   public:
     explicit TTempFile(const std::string& besides) {
-        std::string tmpl = folderOf(besides) + "/TDBXXXXXX";
+        std::string tmpl = RebuildCopyPattern(besides);
         const int fd = mkstemp(tmpl.data());
         if (fd < 0)
-            DatabaseErrorFmt("Cannot create file %s", tmpl);
+            DatabaseErrorFmt("Cannot create file %s: %s", {tmpl, std::strerror(errno)});
         close(fd);
         path_ = tmpl;
-        struct stat st;
-        if (stat(besides.c_str(), &st) == 0)
-            chmod(path_.c_str(), st.st_mode & 07777);  // the new file keeps the old one's access
+        TakeOwnershipOf(path_, besides);
     }
     ~TTempFile() {
         if (!kept_)
@@ -115,44 +117,78 @@ void copyStructure(TTomeFileIO& source, TTomeFileIO& target, const std::string& 
     table.CloseTable();
 }
 
-// Live rows in the order the table presents them: its primary index, else slot order.
-// Notes in `moved` the new slot of each row.
+// An index whose chain does not reach every live row (a loop, a cut) is damaged; the
+// text names it and how many rows it reaches.
+std::vector<std::string> damagedIndexes(const TTomeTableIO& table) {
+    std::vector<std::string> damaged;
+    const size_t rows = table.OrderList(-1).size();
+    for (size_t i = 0; i < table.IndexDefs().size(); ++i) {
+        const size_t reached = table.OrderList(static_cast<int>(i)).size();
+        if (reached != rows)
+            damaged.push_back("table '" + table.TableName() + "' index '" + table.IndexDefs()[i].Name +
+                              "' (" + std::to_string(reached) + " of " + std::to_string(rows) +
+                              " rows in its chain)");
+    }
+    return damaged;
+}
+
+// Live rows in the order the table presents them: its primary index, else slot order;
+// slot order also when an index is damaged, so that no row is left behind (the new file's
+// indexes are built afresh). Notes in `moved` the new slot of each row, in `repairs` the
+// damaged indexes. A value that cannot be read fails the rebuild.
 void copyRows(TTomeFileIO& source, TTomeFileIO& target, const std::string& name,
-              const TTomeRebuild::TProgress& progress, TTomeSlotMap& moved) {
+              const TTomeRebuild::TProgress& progress, TTomeSlotMap& moved,
+              std::vector<std::string>& repairs) {
     TTomeTableIO from(source, name), to(target, name);
     from.OpenTable();
     to.OpenTable();
-    const TOrderList order = from.OrderList(from.PrimaryIndex());
+    const std::vector<std::string> damaged = damagedIndexes(from);
+    repairs.insert(repairs.end(), damaged.begin(), damaged.end());
+    const TOrderList order = from.OrderList(damaged.empty() ? from.PrimaryIndex() : -1);
     const auto& fields = from.FieldDefs();
     TTomeRowValues values(fields.size());
     std::vector<int32_t> newSlots(from.RecordTab().size(), -1);
     for (size_t i = 0; i < order.size(); ++i) {
         if (progress)
             progress(static_cast<int>(std::lround(double(i + 1) / double(order.size()) * 100)));
-        TTomeRow row = from.ReadRow(order[i].Slot);
-        for (size_t f = 0; f < fields.size(); ++f) {
-            values[f].Supplied = true;
-            values[f].Data = IsBlobType(fields[f].Type) ? row.Blobs[f]->Value() : std::move(row.Values[f]);
+        const int32_t slot = order[i].Slot;
+        size_t f = 0;
+        try {
+            TTomeRow row = from.ReadRow(slot);
+            for (; f < fields.size(); ++f) {
+                values[f].Supplied = true;
+                // Blobs are read straight, so that one that cannot be read is reported.
+                values[f].Data = IsBlobType(fields[f].Type) ? from.ReadFieldOfSlot(slot, static_cast<int>(f))
+                                                            : std::move(row.Values[f]);
+            }
+        } catch (const std::exception& e) {
+            const std::string what = f < fields.size() ? "field '" + fields[f].Name + "' of " : "";
+            DatabaseErrorFmt(
+                "Cannot read %s: %s",
+                {what + "the row in slot " + std::to_string(slot) + " of table '" + name + "'", e.what()});
         }
-        newSlots[static_cast<size_t>(order[i].Slot)] = to.AppendRow(values);
+        newSlots[static_cast<size_t>(slot)] = to.AppendRow(values);
     }
     to.CloseTable();
     from.CloseTable();
     moved.Add(name, std::move(newSlots));
 }
 
-TTomeSlotMap rebuildDisk(const std::string& path, const TTomeRebuildSettings& s,
-                         const TTomeRebuild::TProgress& progress) {
+TTomeSlotMap rebuildDisk(const std::string& givenPath, const TTomeRebuildSettings& s,
+                         const TTomeRebuild::TProgress& progress, std::vector<std::string>& repairs) {
+    // The new file replaces the real file behind links, and only a regular one.
+    const std::string path = RealDatabasePath(givenPath, false);
     // Held exclusively for the whole rebuild: nobody else can write into the old file
     // while it is copied, nor open it until the new one is in place.
     TTomeFileIO source;
     try {
         source.OpenFile(path, mtDisk, false, true);
     } catch (const dataset::EDatabaseError&) {
-        DatabaseErrorFmt("Cannot rebuild database file %s: another process has it open", path);
+        DatabaseErrorFmt("Cannot rebuild database file %s: another process has it open", givenPath);
     }
     if (!source.VerifyPassword(s.OldPassword))
         DatabaseError("Access denied");
+    RemoveStaleRebuildCopies(path);
     TTempFile temp(path);
     if (!createFile(temp.Path(), s, mtDisk))
         DatabaseErrorFmt("Cannot create file %s", temp.Path());
@@ -160,7 +196,7 @@ TTomeSlotMap rebuildDisk(const std::string& path, const TTomeRebuildSettings& s,
     {
         TTomeFileIO target;
         openTarget(target, temp.Path(), mtDisk, s);
-        moved = TTomeRebuild::CopyDatabase(source, target, s, progress);
+        moved = TTomeRebuild::CopyDatabase(source, target, s, progress, &repairs);
         target.CloseFile();
     }
     syncPath(temp.Path(), false);
@@ -178,7 +214,7 @@ TTomeSlotMap rebuildDisk(const std::string& path, const TTomeRebuildSettings& s,
 }
 
 TTomeSlotMap rebuildMemory(const std::string& name, const TTomeRebuildSettings& s,
-                           const TTomeRebuild::TProgress& progress) {
+                           const TTomeRebuild::TProgress& progress, std::vector<std::string>& repairs) {
     std::shared_ptr<TTomeMemoryStream> original = FindMemoryStream(name);
     if (!original)
         DatabaseErrorFmt("Cannot open file %s", name);
@@ -194,7 +230,7 @@ TTomeSlotMap rebuildMemory(const std::string& name, const TTomeRebuildSettings& 
             DatabaseErrorFmt("Cannot create file %s", tempName);
         TTomeFileIO target;
         openTarget(target, tempName, mtMemory, s);
-        moved = TTomeRebuild::CopyDatabase(source, target, s, progress);
+        moved = TTomeRebuild::CopyDatabase(source, target, s, progress, &repairs);
         target.CloseFile();
     } catch (...) {
         UnregisterMemoryStream(tempName);
@@ -213,7 +249,9 @@ void SetFolderSync(TTomeFolderSync sync) {
 }
 
 TTomeSlotMap TTomeRebuild::CopyDatabase(TTomeFileIO& source, TTomeFileIO& target,
-                                        const TTomeRebuildSettings& s, const TProgress& progress) {
+                                        const TTomeRebuildSettings& s, const TProgress& progress,
+                                        std::vector<std::string>* repairs) {
+    std::vector<std::string> ignored;
     std::string comments;
     if (!source.GetComments(s.OldPassword, comments) || !target.SetComments(s.NewPassword, comments))
         DatabaseError("Cannot copy the comments of the database");
@@ -225,11 +263,11 @@ TTomeSlotMap TTomeRebuild::CopyDatabase(TTomeFileIO& source, TTomeFileIO& target
         copyStructure(source, target, name);
     TTomeSlotMap moved;
     for (const std::string& name : tables)
-        copyRows(source, target, name, progress, moved);
+        copyRows(source, target, name, progress, moved, repairs ? *repairs : ignored);
     return moved;
 }
 
-void TTomeRebuild::Run(TTomeDatabase& db, const TTomeRebuildSettings& settings) {
+std::vector<std::string> TTomeRebuild::Run(TTomeDatabase& db, const TTomeRebuildSettings& settings) {
     db.CheckModifiable();
     const std::string path = db.FileIO().FileName();
     const TTomeMediumType medium = db.FileIO().MediumType();
@@ -249,9 +287,10 @@ void TTomeRebuild::Run(TTomeDatabase& db, const TTomeRebuildSettings& settings) 
             db.OnOperationProgress(db, percent);
     };
     TTomeSlotMap moved;
+    std::vector<std::string> repairs;
     try {
-        moved = medium == mtDisk ? rebuildDisk(path, settings, progress)
-                                 : rebuildMemory(path, settings, progress);
+        moved = medium == mtDisk ? rebuildDisk(path, settings, progress, repairs)
+                                 : rebuildMemory(path, settings, progress, repairs);
     } catch (...) {
         for (TTomeDatabase* user : users)
             user->resumeFile(false, {}, nullptr);
@@ -259,6 +298,7 @@ void TTomeRebuild::Run(TTomeDatabase& db, const TTomeRebuildSettings& settings) 
     }
     for (TTomeDatabase* user : users)
         user->resumeFile(passwordChanged, settings.NewPassword, &moved);
+    return repairs;
 }
 
 }  // namespace tome

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/TomeSlotMap.h"
 
@@ -33,13 +34,14 @@ class TTomeRebuild {
     using TProgress = std::function<void(int percent)>;
 
     // Rebuilds the file of the connected database `database`; raises on failure, leaving
-    // the old file in place.
-    static void Run(TTomeDatabase& database, const TTomeRebuildSettings& settings);
+    // the old file in place. Returns the damaged indexes it repaired (one text each).
+    static std::vector<std::string> Run(TTomeDatabase& database, const TTomeRebuildSettings& settings);
 
     // Copies the whole content of `source` (key set) into the new, empty, open `target`;
-    // returns where the rows went.
+    // returns where the rows went, and adds the damaged indexes met to `repairs`.
     static TTomeSlotMap CopyDatabase(TTomeFileIO& source, TTomeFileIO& target,
-                                     const TTomeRebuildSettings& settings, const TProgress& progress);
+                                     const TTomeRebuildSettings& settings, const TProgress& progress,
+                                     std::vector<std::string>* repairs = nullptr);
 };
 
 // Test seam: the flush of the folder that makes the rename of the new file durable.

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "args.h"
+#include "cmd_support.h"
 #include "commands.h"
 #include "engine/TomeDatabase.h"
 #include "terminal_prompt.h"
@@ -20,6 +21,9 @@ int runCompact(const CommandArgs& argv) {
     db.Close();
     std::printf("compacted %s: %ju -> %ju bytes\n", path.c_str(), static_cast<uintmax_t>(before),
                 static_cast<uintmax_t>(std::filesystem::file_size(path)));
+    for (const std::string& repair : db.RebuildRepairs())
+        std::printf("repaired index damage: %s; every live row was copied in slot order\n",
+                    cp936ToUtf8(repair).c_str());
     return 0;
 }
 
