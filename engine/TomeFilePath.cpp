@@ -14,6 +14,13 @@ namespace tome {
 
 using dataset::DatabaseErrorFmt;
 
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 std::string RealDatabasePath(const std::string& path, bool mayBeMissing) {
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) {

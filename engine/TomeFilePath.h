@@ -14,6 +14,9 @@ namespace tome {
 // hard links, or a dangling link.
 std::string RealDatabasePath(const std::string& path, bool mayBeMissing);
 
+// The folder part of a path: "." for a bare name, "/" for a file in the root.
+std::string FolderOf(const std::string& path);
+
 // Gives the new file `file` the mode of the file `like`, and its owner and group when this
 // process may set them; nothing when `like` does not exist.
 void TakeOwnershipOf(const std::string& file, const std::string& like);

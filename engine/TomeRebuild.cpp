@@ -28,13 +28,6 @@ using dataset::DatabaseErrorFmt;
 
 namespace {
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 void syncPath(const std::string& path, bool directory) {
     const int fd = open(path.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
     if (fd < 0)
@@ -207,7 +200,7 @@ TTomeSlotMap rebuildDisk(const std::string& givenPath, const TTomeRebuildSetting
     // From the rename on the new file is the database: a failing flush of the folder
     // leaves writing the rename out to the system and must not undo the rebuild.
     try {
-        syncFolder(folderOf(path));
+        syncFolder(FolderOf(path));
     } catch (const std::exception&) {
     }
     return moved;

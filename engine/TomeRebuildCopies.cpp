@@ -9,16 +9,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/TomeFilePath.h"
+
 namespace tome {
 
 namespace {
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // "TDB<pid>-<inode>-" of copies of the file with inode `inode`.
 std::string prefixOf(unsigned long long inode, long pid) {
@@ -30,14 +25,14 @@ std::string prefixOf(unsigned long long inode, long pid) {
 std::string RebuildCopyPattern(const std::string& path) {
     struct stat st;
     const unsigned long long inode = stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-    return folderOf(path) + "/" + prefixOf(inode, static_cast<long>(getpid())) + "XXXXXX";
+    return FolderOf(path) + "/" + prefixOf(inode, static_cast<long>(getpid())) + "XXXXXX";
 }
 
 int RemoveStaleRebuildCopies(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0)
         return 0;
-    const std::string folder = folderOf(path);
+    const std::string folder = FolderOf(path);
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return 0;
