@@ -33,8 +33,46 @@ void wireContentCommands(TMainMenu& m, TEditing& e) {
     m.wire("menuPrint", [&e] { e.printing.menuPrintClick(); });
 }
 
+// Formatting, lists, undo, redo, copy and select all.
+void wireFormatCommands(TMainMenu& m, TEditing& e) {
+    TFormatCommands& f = e.format;
+    TListCommands& l = e.lists;
+    TEditCommands& c = e.edit;
+    auto both = [&m](std::initializer_list<const char*> names, const std::function<void()>& handler) {
+        for (const char* name : names)
+            m.wire(QString::fromLatin1(name), handler);
+    };
+
+    both({"tbBold", "N18"}, [&f] { f.tbBoldClick(); });
+    both({"tbItalic", "N33"}, [&f] { f.tbItalicClick(); });
+    both({"tbUnderline", "N34"}, [&f] { f.tbUnderlineClick(); });
+    both({"tbnFontInfo", "N38"}, [&f] { f.tbnFontInfoClick(); });
+    // The main menu's background colour item does what the drop-down's does.
+    both({"N84"}, [&f] { f.N84Click(); });
+    both({"N85", "menuFontBgColor"}, [&f] { f.N85Click(); });
+    both({"menu_get_font_style", "N90"}, [&f] { f.menu_get_font_styleClick(); });
+    both({"menu_apply_font", "N91"}, [&f] { f.menu_apply_fontClick(); });
+    both({"tbLeft", "N45"}, [&f] { f.align(TRVAlignment::Left); });
+    both({"tbright", "N46"}, [&f] { f.align(TRVAlignment::Right); });
+    both({"tbCenter", "N50"}, [&f] { f.align(TRVAlignment::Center); });
+    both({"tbJust", "N79"}, [&f] { f.align(TRVAlignment::Justify); });
+    both({"ToolButton7", "N68"}, [&f] { f.ToolButton7Click(); });
+    both({"ToolButton1", "N69"}, [&f] { f.ToolButton1Click(); });
+
+    both({"btnBullets"}, [&l] { l.btnBulletsClick(); });
+    both({"N64"}, [&l] { l.N64Click(); });
+    both({"btnNumbering"}, [&l] { l.btnNumberingClick(); });
+    both({"N65"}, [&l] { l.N65Click(); });
+
+    both({"tbUnDo", "N26"}, [&c] { c.tbUnDoClick(); });
+    both({"tbReDo", "N27"}, [&c] { c.tbReDoClick(); });
+    both({"ToolButton10", "N14"}, [&c] { c.ToolButton10Click(); });
+    both({"menuSelectAll"}, [&c] { c.menuSelectAllClick(); });
+}
+
 }  // namespace
 
 void TfrmMain::wireEditing() {
     wireContentCommands(*menus_, *editing_);
+    wireFormatCommands(*menus_, *editing_);
 }

@@ -222,16 +222,16 @@ TEST_F(SessionTest, MenusAndToolbarAreCompleteAndUnbuiltItemsDisabled) {
         {"menu_edit_node", "编辑当前节点", "Ctrl+F2", true},
         {"menu_replace", "查找/替换", "Ctrl+R", true},
         {"menuSave", "保存", "Ctrl+S", true},
-        {"menuSelectAll", "全选", "Ctrl+A", false},
+        {"menuSelectAll", "全选", "Ctrl+A", true},
         {"menuPast_txt", "无格式粘贴", "Ctrl+Alt+V", true},
         {"N4", "大纲标题", "Ctrl+T", true},
-        {"N64", "设置圆点标题", "Ctrl+D", false},
+        {"N64", "设置圆点标题", "Ctrl+D", true},
         {"SQL6", "SQL语法着色", "Ctrl+Q", false},
-        {"N18", "加粗", "Ctrl+B", false},
-        {"N46", "右对齐\tCtrl+R", "", false},
-        {"N68", "左缩进", "Ctrl+Alt+I", false},
-        {"N91", "应用格式", "Ctrl+G", false},
-        {"N27", "重做", "Ctrl+Y", false},
+        {"N18", "加粗", "Ctrl+B", true},
+        {"N46", "右对齐\tCtrl+R", "", true},
+        {"N68", "左缩进", "Ctrl+Alt+I", true},
+        {"N91", "应用格式", "Ctrl+G", true},
+        {"N27", "重做", "Ctrl+Y", true},
         {"menu_password", "设置/修改数据库密码", "", true},
         {"menu_fieldset", "栏目管理", "", true},
         {"menu_run_mssql", "运行SQLServer", "F5", false},
@@ -272,10 +272,12 @@ TEST_F(SessionTest, ClockAndPageItems) {
         const char* locale;
         const char* time;
     };
-    for (const Case& c : {Case{"zh_CN", "15:07:09"}, Case{"en_US", "3:07:09 PM"}, Case{"de_DE", "15:07:09"}}) {
+    for (const Case& c :
+         {Case{"zh_CN", "15:07:09"}, Case{"en_US", "3:07:09 PM"}, Case{"de_DE", "15:07:09"}}) {
         SCOPED_TRACE(c.locale);
         const QLocale other(QString::fromLatin1(c.locale));
-        EXPECT_EQ(other.toString(QTime(15, 7, 9), TClock::LongTimeFormat(other)), QString::fromLatin1(c.time));
+        EXPECT_EQ(other.toString(QTime(15, 7, 9), TClock::LongTimeFormat(other)),
+                  QString::fromLatin1(c.time));
     }
     w.menus().action("menuTab2")->trigger();
     EXPECT_EQ(w.pgc1->currentIndex(), 2);
@@ -308,9 +310,11 @@ TEST_F(SessionTest, MenuShortcutsComeBeforeTheFocusedEditor) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(w.tree->nodeCount(), nodes + 1);
     // A key whose menu item is not reachable stays the control's own.
+    w.pgc2->setCurrentWidget(w.SynEdit1);
     w.SynEdit1->setFocus();
     w.SynEdit1->setText(QStringLiteral("select 1"));
-    QTest::keyClick(w.SynEdit1, Qt::Key_A, Qt::ControlModifier);  // "全选" is not built yet
+    w.menus().menu("menuEdit")->setEnabled(false);
+    QTest::keyClick(w.SynEdit1, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(w.SynEdit1->selText(), QStringLiteral("select 1"));
 }
 

@@ -1,6 +1,26 @@
 #include "editing/Editing.h"
 
+#include "datamodule/Tdm.h"
+#include "platform/richedit/RichViewEdit.h"
+
+namespace {
+
+TRichViewEdit& prepared(const TEditingWidgets& w) {
+    w.editor->setUndoLimit(TEditing::kUndoLimit);
+    return *w.editor;
+}
+
+}  // namespace
+
 TEditing::TEditing(const TEditingWidgets& widgets)
-    : w_(widgets), pictures(w_), tables(w_), find(w_), printing(w_) {}
+    : w_(widgets),
+      conversion(prepared(w_), *w_.dm),
+      format(w_, conversion),
+      lists(w_),
+      edit(w_),
+      pictures(w_),
+      tables(w_),
+      find(w_),
+      printing(w_) {}
 
 TEditing::~TEditing() = default;

@@ -3,14 +3,21 @@
 // window owns it and wires its commands to the menus and the toolbar.
 #pragma once
 
+#include "editing/EditCommands.h"
 #include "editing/EditingWidgets.h"
 #include "editing/FindReplace.h"
+#include "editing/FormatCommands.h"
+#include "editing/ListCommands.h"
 #include "editing/PictureCommands.h"
 #include "editing/Printing.h"
+#include "editing/StyleConversion.h"
 #include "editing/TableCommands.h"
 
 class TEditing {
   public:
+    // The note editor's undo limit, in steps.
+    static constexpr int kUndoLimit = 200;
+
     explicit TEditing(const TEditingWidgets& widgets);
     ~TEditing();
     TEditing(const TEditing&) = delete;
@@ -19,9 +26,13 @@ class TEditing {
     const TEditingWidgets& widgets() const { return w_; }
 
   private:
-    TEditingWidgets w_;
+    TEditingWidgets w_;  // first: the command groups below are built from it
 
   public:
+    TStyleConversion conversion;
+    TFormatCommands format;
+    TListCommands lists;
+    TEditCommands edit;
     TPictureCommands pictures;
     TTableCommands tables;
     TFindReplace find;

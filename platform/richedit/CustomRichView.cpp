@@ -135,6 +135,7 @@ void TCustomRichView::replaceDocument(TRVDocument* fresh) {
     setDocument(fresh);
     connect(doc_, &QTextDocument::contentsChange, this, &TCustomRichView::documentChanged);
     delete old;
+    documentReplaced();
 }
 
 void TCustomRichView::format() {

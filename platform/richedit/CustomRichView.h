@@ -104,6 +104,8 @@ class TCustomRichView : public QTextEdit {
     void mousePressEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
     virtual Qt::CursorShape idleCursor() const { return Qt::IBeamCursor; }
+    // Called after the view took a new document (a load, a clear).
+    virtual void documentReplaced() {}
 
   private:
     void documentChanged(int position, int removed, int added);

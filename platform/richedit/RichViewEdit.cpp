@@ -14,6 +14,7 @@
 
 TRichViewEdit::TRichViewEdit(QWidget* parent) : TCustomRichView(parent) {
     setUndoRedoEnabled(true);
+    watchUndo();
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         checkCurrentStyles();
         emit caretMove();
@@ -322,6 +323,13 @@ QPoint TRichViewEdit::caretScreenPos() const {
 void TRichViewEdit::keyPressEvent(QKeyEvent* e) {
     if (OnKeyDown && OnKeyDown(e))
         return;
+    // The editor's own undo keys count steps like every other way to undo.
+    if (e == QKeySequence::Undo || e == QKeySequence::Redo) {
+        if (!isReadOnly())
+            e == QKeySequence::Undo ? undo() : redo();
+        e->accept();
+        return;
+    }
     QTextEdit::keyPressEvent(e);
 }
 

@@ -51,6 +51,17 @@ class TRichViewEdit : public TCustomRichView {
     // answer as walking the innermost scope back from the caret item, without building it.
     int caretParagraphListStyle() const;
 
+    // Undo keeps at most `steps` steps (0: no limit); older steps are dropped, so memory
+    // stays bounded however long the user edits.
+    void setUndoLimit(int steps);
+    int undoLimit() const { return undoLimit_; }
+    // Steps the user can take back and forward now.
+    int undoSteps() const { return undoPos_ - undoFloor_; }
+    int redoSteps() const { return redoSteps_; }
+    // One step back or forward; nothing beyond the limit.
+    void undo();
+    void redo();
+
     void beginUndoGroup();
     void endUndoGroup();
     void beginItemModify() { beginUndoGroup(); }
@@ -110,6 +121,7 @@ class TRichViewEdit : public TCustomRichView {
     void caretMove();
 
   protected:
+    void documentReplaced() override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -127,8 +139,19 @@ class TRichViewEdit : public TCustomRichView {
     void convertParagraphs(const std::function<int(int)>& convert);
     void checkCurrentStyles();
     void assignStylesToRange(int start, int end);
+    void watchUndo();
+    void undoStepAdded();
+    void trimUndo();
     bool wordRangeAtCaret(int& start, int& end) const;
 
+    // Undo steps: taken (undoPos_, of which the oldest undoFloor_ are out of reach) and
+    // undone (redoSteps_).
+    int undoLimit_ = 0;
+    int undoPos_ = 0;
+    int undoFloor_ = 0;
+    int redoSteps_ = 0;
+    bool replayingUndo_ = false;
+    bool trimPending_ = false;
     int lastTextStyle_ = -1;
     int lastParaStyle_ = -1;
     QTextCursor groupCursor_;
