@@ -229,7 +229,9 @@ void TMainMenu::buildOtherMenus(QMenuBar* bar) {
     QMenu* web = addBarMenu(bar, "menuWeb", QStringLiteral("Scrivora网络"));
     add(web, "menu_text_chat", QStringLiteral("文字版聊天室"));
     add(web, "menu_flash_chat", QStringLiteral("Flash版聊天室"));
+    web->addSeparator();
     add(web, "menu_forum", QStringLiteral("访问 Scrivora 论坛"));
+    web->addSeparator();
     add(web, "menu_news", QStringLiteral("更新最新消息"));
 }
 

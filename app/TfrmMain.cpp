@@ -36,6 +36,8 @@
 #include "platform/codeedit/TSynEdit.h"
 #include "platform/dbtree/DBTreeView.h"
 #include "platform/richedit/RichViewEdit.h"
+#include "web/ProductInfo.h"
+#include "web/WebPanes.h"
 
 TfrmMain::TfrmMain(Tdm& dm, QWidget* parent)
     : QMainWindow(parent), dm_(dm), settings_(std::make_unique<TSettings>(dm.ttINI)) {
@@ -74,9 +76,11 @@ TfrmMain::TfrmMain(Tdm& dm, QWidget* parent)
     e.btnNumbering = menus_->action("btnNumbering");
     editing_ = std::make_unique<TEditing>(e);
     buildFeatures();
+    buildWeb();
     OnRestart = &TfrmMain::restartProgram;
     wireMenus();
     wireEditing();
+    wireWeb();
 
     // Window creation: SQL editor set up, first pages, notebook menus off until a
     // database is open, results area hidden, hint words, Unicode text styles.
@@ -236,7 +240,7 @@ void TfrmMain::buildPopups() {
     popEdit->setObjectName("popEdit");
     popEdit->addAction(QStringLiteral("显示信息"), this, [this] { setResultsHeight(200); });
     popEdit->addAction(QStringLiteral("隐藏信息"), this, [this] { setResultsHeight(0); });
-    popEdit->addAction(QStringLiteral("为什么要用本软件"))->setEnabled(false);
+    popEdit->addAction(QStringLiteral("为什么要用本软件"))->setObjectName("N15");
     connect(RichViewEdit1, &QWidget::customContextMenuRequested, popEdit,
             [this, popEdit](const QPoint& pos) { popEdit->popup(RichViewEdit1->mapToGlobal(pos)); });
 }
@@ -313,8 +317,7 @@ int TfrmMain::leftPanelWidth() const {
 }
 
 void TfrmMain::selectPage(int index) {
-    // The web panes' own page handling joins here with them.
-    pgc1->setCurrentIndex(index);
+    web_->selectPage(index);
 }
 
 void TfrmMain::tmrTimer() {

@@ -34,6 +34,10 @@ class Tdm;
 namespace dbtree {
 class TDBTreeView;
 }
+namespace web {
+class TProductInfo;
+class TWebPanes;
+}  // namespace web
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -75,6 +79,8 @@ class TfrmMain : public QMainWindow {
     TAttachmentBox& attachments() const { return *attachments_; }
     TBulkExchange& bulkExchange() const { return *bulk_; }
     TSingleExchange& singleExchange() const { return *single_; }
+    web::TWebPanes& webPanes() const { return *web_; }
+    web::TProductInfo& productInfo() const { return *productInfo_; }
 
     // Controls (designer names).
     QTabWidget* pgc1;
@@ -109,6 +115,9 @@ class TfrmMain : public QMainWindow {
     void wireMenus();
     // The editing commands' menu items, toolbar buttons and boxes (TfrmMain_editing.cpp).
     void wireEditing();
+    // The web panes and the product information (TfrmMain_web.cpp).
+    void buildWeb();
+    void wireWeb();
     void setNotebookMenusEnabled(bool enabled);
     void showFieldSet();
     static void restartProgram();
@@ -124,6 +133,8 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<TAttachmentBox> attachments_;
     std::unique_ptr<TBulkExchange> bulk_;
     std::unique_ptr<TSingleExchange> single_;
+    std::unique_ptr<web::TWebPanes> web_;
+    std::unique_ptr<web::TProductInfo> productInfo_;
     int resultsHeight_ = 0;
     int panelWidth_ = 150;
     bool shown_ = false;

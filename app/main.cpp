@@ -6,8 +6,10 @@
 #include "app/ScrivoraApplication.h"
 #include "app/TfrmMain.h"
 #include "datamodule/Tdm.h"
+#include "platform/browser/EmbeddedWB.h"
 
 int main(int argc, char** argv) {
+    browser::PrepareBrowserEngine();
     TScrivoraApplication app(argc, argv);
     TAppPrompts prompts;
     ui::ScopedPrompts installed(prompts);

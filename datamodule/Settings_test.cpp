@@ -36,10 +36,6 @@ class SettingsTest : public MainWindowTest {
         ini_.Post();
         ini_.Close();
     }
-    QByteArray fileBytes() const {
-        QFile f(path_);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     QString path_;
     tome::TTomeTable ini_;
     QTemporaryDir keys_;
@@ -128,8 +124,8 @@ TEST_F(SettingsTest, ConnectionPasswordsAreStoredSealedAndReadPlain) {
     EXPECT_EQ(settings_.ReadStored("47"), QString());
     EXPECT_EQ(settings_.ReadSetting(47), QString());
 
-    EXPECT_FALSE(fileBytes().isEmpty());
-    EXPECT_FALSE(fileBytes().contains(password.toLatin1()));
+    EXPECT_FALSE(fileBytes(path_).isEmpty());
+    EXPECT_FALSE(fileBytes(path_).contains(password.toLatin1()));
     EXPECT_TRUE(QFileInfo(secrets_.keyFilePath()).exists());
     EXPECT_EQ(QFileInfo(secrets_.keyFilePath()).permissions() & 0x0077, QFileDevice::Permissions{});
     EXPECT_TRUE(prompts.asked().empty());

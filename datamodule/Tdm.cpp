@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "datamodule/AttachmentStore.h"
+#include "platform/browser/HttpClient.h"
 #include "platform/codeedit/TSynExporterRTF.h"
 #include "platform/codeedit/TSynSQLSyn.h"
 #include "platform/dataset/DatabaseError.h"
@@ -12,7 +13,8 @@ Tdm::Tdm(const std::string& sessionName)
     : tomeSession_(sessionName.empty() ? nullptr : std::make_unique<tome::TTomeSession>(sessionName)),
       dsTree(&ttTree),
       SynSQLSyn1(std::make_unique<TSynSQLSyn>()),
-      SynExporterRTF1(std::make_unique<TSynExporterRTF>()) {
+      SynExporterRTF1(std::make_unique<TSynExporterRTF>()),
+      IEHTTP1(std::make_unique<browser::THttpClient>()) {
     SynExporterRTF1->setHighlighter(SynSQLSyn1.get());
     if (tomeSession_) {
         tomeSession_->SetSessionName(sessionName);

@@ -15,6 +15,9 @@
 #include "platform/ui/Prompts.h"
 
 class TSynSQLSyn;
+namespace browser {
+class THttpClient;
+}
 class TSynExporterRTF;
 
 class Tdm {
@@ -52,9 +55,11 @@ class Tdm {
     std::unique_ptr<TSynSQLSyn> SynSQLSyn1;
     std::unique_ptr<TSynExporterRTF> SynExporterRTF1;
 
-    // SQL connections, the script exporter and the HTTP client join here with the SQL
-    // workbench and the web panes; until then they are empty.
-    std::unique_ptr<QObject> adomysql, adomssql, session, login, exportsql, IEHTTP1;
+    // SQL connections and the script exporter join here with the SQL workbench; until
+    // then they are empty.
+    std::unique_ptr<QObject> adomysql, adomssql, session, login, exportsql;
+    // The HTTP client of the web panes.
+    std::unique_ptr<browser::THttpClient> IEHTTP1;
 
     // Full path of the open notebook; empty before the first open.
     QString databaseFileName;

@@ -38,12 +38,17 @@ class TEmbeddedWB : public QWidget {
   signals:
     void loadFinished(bool ok);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     // The backend's part: build the view, show a page string, show an address (empty: a
     // blank page).
     void build();
     void showHtml(const QByteArray& html, const QByteArray& charset);
     void showUrl(const QUrl& url);
+    // Keeps Ctrl+N from `w` and the widgets the view puts inside it later.
+    void keepCtrlNFrom(QWidget* w);
 
     class Impl;
     Impl* impl_ = nullptr;
@@ -53,8 +58,8 @@ class TEmbeddedWB : public QWidget {
     int stringLoads_ = 0;
 };
 
-// Before the application object: WebEngine's own settings. Chromium's sandbox stays on
-// except for a program run as root, where Chromium refuses to start with it.
+// Before the application object (later calls change nothing): WebEngine's own settings. Chromium's sandbox
+// stays on except for a program run as root, where Chromium refuses to start with it.
 void PrepareBrowserEngine();
 
 }  // namespace browser

@@ -10,6 +10,14 @@
 
 namespace browser {
 
+bool IsWebAddress(const QUrl& url) {
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+QString NotWebAddress(const QString& address) {
+    return QStringLiteral("Not an http or https address: ") + address;
+}
+
 THttpClient::THttpClient(QObject* parent)
     : QObject(parent), manager_(new QNetworkAccessManager(this)), timer_(new QTimer(this)) {
     timer_->setSingleShot(true);

@@ -16,7 +16,15 @@
 class QNetworkAccessManager;
 class QTimer;
 
+class QUrl;
+
 namespace browser {
+
+// Whether `url` is an http or https address: the only kind the browser and the client
+// follow, since the addresses come from notebooks and from the network.
+bool IsWebAddress(const QUrl& url);
+// The error for an address of any other kind.
+QString NotWebAddress(const QString& address);
 
 struct THttpResult {
     bool ok = false;

@@ -34,14 +34,23 @@ void TRichView::setMargins(int left, int top, int right, int bottom) {
     document()->rootFrame()->setFrameFormat(f);
 }
 
-void TRichView::appendModel(const RVDocModel& model) {
+void TRichView::appendModel(const RVDocModel& model, bool sameLine) {
     SilentGuard guard(*this);
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);
-    bool emptyDoc = document()->characterCount() <= 1;
-    if (!emptyDoc && !model.blocks.empty())
+    const bool emptyDoc = !appended_ && document()->characterCount() <= 1;
+    if (!emptyDoc && !sameLine && !model.blocks.empty())
         c.insertBlock();
     RVBuilder::insert(c, model, rvStyle(), *rvDocument());
+    appended_ = appended_ || !model.blocks.empty();
+}
+
+void TRichView::setTextStyleColor(int style, const QColor& color) {
+    if (style < 0 || style >= int(rvStyle().textStyles.size()))
+        return;
+    rvStyle().textStyles[style].color = color;
+    refreshStyles();  // silent
+    viewport()->update();
 }
 
 int TRichView::appendAnimation(const std::vector<QImage>& frames) {
@@ -65,6 +74,7 @@ int TRichView::appendAnimation(const std::vector<QImage>& frames) {
     c.movePosition(QTextCursor::End);
     c.insertImage(f);
     animations_.push_back({f.name(), frames});
+    appended_ = true;
     return int(animations_.size()) - 1;
 }
 

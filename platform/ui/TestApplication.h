@@ -15,6 +15,8 @@ inline void ensureTestApplication() {
     // Per-user files (the secret key) go to a private folder, never the user's own.
     static QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    // Web views share the application's OpenGL contexts; set before the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     new QApplication(argc, argv);  // lives until the process ends
 }
 
