@@ -25,16 +25,6 @@ const char* const kLines[] = {
     "首先感谢您的使用。双赢，是我们共同的目标！",
 };
 
-RVDocModel paragraph(const QString& text, int style, int paraStyle = 0) {
-    RVParagraph p;
-    p.paraStyle = paraStyle;
-    if (!text.isEmpty())
-        p.items.push_back(RVItem::makeText(text, style));
-    RVDocModel m;
-    m.addParagraph(p);
-    return m;
-}
-
 // The frames of a picture strip: square pieces side by side.
 std::vector<QImage> framesOf(const QImage& strip) {
     std::vector<QImage> frames;
@@ -102,12 +92,12 @@ void TfrmAbout::buildContent() {
     rv->rvStyle().textStyles[kHeadingStyle].color = QColor(red_, 0, 0);
     // Ten line breaks: eleven empty paragraphs.
     for (int i = 0; i < 11; ++i)
-        rv->appendModel(paragraph(QString(), 0));
-    rv->appendModel(paragraph(QString(), 0, 1));
+        rv->appendModel(RVDocModel::paragraph(QString(), 0));
+    rv->appendModel(RVDocModel::paragraph(QString(), 0, 1));
     animation_ = rv->appendAnimation(il);
-    rv->appendModel(paragraph(QStringLiteral("Scrivora 软件说明："), kHeadingStyle), true);
+    rv->appendModel(RVDocModel::paragraph(QStringLiteral("Scrivora 软件说明："), kHeadingStyle), true);
     for (const char* line : kLines)
-        rv->appendModel(paragraph(QString::fromUtf8(line), 0));
+        rv->appendModel(RVDocModel::paragraph(QString::fromUtf8(line), 0));
     rv->format();
 }
 

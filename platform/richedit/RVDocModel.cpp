@@ -59,6 +59,16 @@ QString RVDocModel::plainText() const {
     return out;
 }
 
+RVDocModel RVDocModel::paragraph(const QString& text, int style, int paraStyle) {
+    RVParagraph p;
+    p.paraStyle = paraStyle;
+    if (!text.isEmpty())
+        p.items.push_back(RVItem::makeText(text, style));
+    RVDocModel m;
+    m.addParagraph(std::move(p));
+    return m;
+}
+
 void RVDocModel::addParagraph(const RVParagraph& p) {
     addParagraph(RVParagraph(p));
 }

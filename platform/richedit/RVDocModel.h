@@ -108,6 +108,8 @@ struct RVDocModel {
     QString describe() const;
     void addParagraph(const RVParagraph& p);
     void addParagraph(RVParagraph&& p);
+    // One paragraph holding `text` (none when empty) in `style`.
+    static RVDocModel paragraph(const QString& text, int style = 0, int paraStyle = 0);
     // Removes every checkpoint (a copy of part of a document carries none).
     void dropCheckpoints();
 };

@@ -7,16 +7,6 @@
 
 namespace {
 
-RVDocModel oneParagraph(const QString& text, int style, int paraStyle = 0) {
-    RVParagraph p;
-    p.paraStyle = paraStyle;
-    if (!text.isEmpty())
-        p.items.push_back(RVItem::makeText(text, style));
-    RVDocModel m;
-    m.addParagraph(p);
-    return m;
-}
-
 std::vector<QImage> frames(int n) {
     std::vector<QImage> out;
     for (int i = 0; i < n; ++i) {
@@ -32,11 +22,11 @@ std::vector<QImage> frames(int n) {
 TEST(RichViewTest, PictureAndTextShareALineAndChangesRaiseNoChangeEvent) {
     TRichView view;
     QSignalSpy changed(&view, &TCustomRichView::changed);
-    view.appendModel(oneParagraph("before", 0));
-    view.appendModel(oneParagraph(QString(), 0, 1));  // a new, empty paragraph
+    view.appendModel(RVDocModel::paragraph("before", 0));
+    view.appendModel(RVDocModel::paragraph(QString(), 0, 1));  // a new, empty paragraph
     const int anim = view.appendAnimation(frames(6));
-    view.appendModel(oneParagraph("title", 1), true);
-    view.appendModel(oneParagraph("after", 0));
+    view.appendModel(RVDocModel::paragraph("title", 1), true);
+    view.appendModel(RVDocModel::paragraph("after", 0));
 
     const RVDocModel m = view.toModel();
     ASSERT_EQ(m.blocks.size(), 3u);
