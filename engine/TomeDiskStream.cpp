@@ -99,41 +99,45 @@ void TTomeDiskStream::remap(int64_t fileSize) {
     mapLength_ = length;
 }
 
+// Asking the system which pages it holds costs as much as the hint itself on a warm
+// file, so a few pages spread over the ranges stand for all of them.
+bool TTomeDiskStream::mostlyResident(const std::vector<int64_t>& offsets, int64_t page) {
+    constexpr size_t kSamples = 32;
+    const size_t step = std::max<size_t>(1, offsets.size() / kSamples);
+    size_t asked = 0, held = 0;
+    for (size_t i = 0; i < offsets.size(); i += step, ++asked) {
+        unsigned char in = 0;
+        if (mincore(map_ + offsets[i] / page * page, 1, &in) != 0)
+            return false;
+        held += in & 1;
+    }
+    return held * 10 >= asked * 9;
+}
+
 void TTomeDiskStream::WillRead(const std::vector<int64_t>& offsets, size_t length) {
     if (offsets.empty() || length == 0)
         return;
     if (knownSize_ > mapLength_)
         remap(knownSize_);
-    if (!map_)
+    if (!map_ || offsets.back() + static_cast<int64_t>(length) > std::min(knownSize_, mapLength_))
         return;
     const int64_t page = sysconf(_SC_PAGESIZE);
-    const int64_t pages = (std::min(knownSize_, mapLength_) + page - 1) / page;
-    std::vector<unsigned char> resident(static_cast<size_t>(pages));
-    if (pages == 0 || mincore(map_, pages * page, resident.data()) != 0)
+    if (mostlyResident(offsets, page))
         return;
-    // Runs of adjacent missing pages, one request each.
+    // Runs of adjacent pages, one request each.
     int64_t runStart = -1, runEnd = -1;
-    auto request = [&] {
+    for (int64_t offset : offsets) {
+        const int64_t first = offset / page, last = (offset + static_cast<int64_t>(length) - 1) / page;
+        if (runStart >= 0 && first <= runEnd) {
+            runEnd = std::max(runEnd, last + 1);
+            continue;
+        }
         if (runStart >= 0)
             madvise(map_ + runStart * page, (runEnd - runStart) * page, MADV_WILLNEED);
-        runStart = -1;
-    };
-    int64_t lastDone = -1;
-    for (int64_t offset : offsets) {
-        const int64_t first = std::max(offset / page, lastDone + 1);
-        const int64_t last = std::min((offset + static_cast<int64_t>(length) - 1) / page, pages - 1);
-        for (int64_t p = first; p <= last; ++p) {
-            if (resident[p] & 1)
-                continue;
-            if (p != runEnd) {
-                request();
-                runStart = p;
-            }
-            runEnd = p + 1;
-        }
-        lastDone = std::max(lastDone, last);
+        runStart = first;
+        runEnd = last + 1;
     }
-    request();
+    madvise(map_ + runStart * page, (runEnd - runStart) * page, MADV_WILLNEED);
 }
 
 void TTomeDiskStream::Read(int64_t offset, void* buffer, size_t length) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/TomeStream.h"
 
@@ -38,6 +39,7 @@ class TTomeDiskStream : public TTomeStream {
     TTomeDiskStream(int fd, bool writableFd, bool readOnly);
     bool lockRange(int64_t start, short type);
     void remap(int64_t fileSize);
+    bool mostlyResident(const std::vector<int64_t>& offsets, int64_t page);
 
     int fd_;
     bool writableFd_;
