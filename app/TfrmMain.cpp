@@ -81,6 +81,7 @@ TfrmMain::TfrmMain(Tdm& dm, QWidget* parent)
     wireMenus();
     wireEditing();
     wireWeb();
+    wireSqlColouring();
 
     // Window creation: SQL editor set up, first pages, notebook menus off until a
     // database is open, results area hidden, hint words, Unicode text styles.

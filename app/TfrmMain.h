@@ -118,6 +118,10 @@ class TfrmMain : public QMainWindow {
     // The web panes and the product information (TfrmMain_web.cpp).
     void buildWeb();
     void wireWeb();
+    // SQL colouring and hint words of notes (TfrmMain_sqlcolour.cpp).
+    void wireSqlColouring();
+    // The column of the editor's document, or of the selected column item.
+    QString currentColumnName() const;
     void setNotebookMenusEnabled(bool enabled);
     void showFieldSet();
     static void restartProgram();

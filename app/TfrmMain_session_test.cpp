@@ -226,7 +226,7 @@ TEST_F(SessionTest, MenusAndToolbarAreCompleteAndUnbuiltItemsDisabled) {
         {"menuPast_txt", "无格式粘贴", "Ctrl+Alt+V", true},
         {"N4", "大纲标题", "Ctrl+T", true},
         {"N64", "设置圆点标题", "Ctrl+D", true},
-        {"SQL6", "SQL语法着色", "Ctrl+Q", false},
+        {"SQL6", "SQL语法着色", "Ctrl+Q", true},
         {"N18", "加粗", "Ctrl+B", true},
         {"N46", "右对齐\tCtrl+R", "", true},
         {"N68", "左缩进", "Ctrl+Alt+I", true},

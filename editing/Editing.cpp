@@ -21,6 +21,10 @@ TEditing::TEditing(const TEditingWidgets& widgets)
       pictures(w_),
       tables(w_),
       find(w_),
-      printing(w_) {}
+      printing(w_),
+      sqlColouring(w_),
+      hintWords(w_) {
+    sqlColouring.RememberedFontSize = [this] { return format.rememberedFontSize(); };
+}
 
 TEditing::~TEditing() = default;

@@ -1,5 +1,6 @@
 // The editing feature: the commands of the note editor (formatting, lists, clipboard,
-// undo, insertions, tables, find and replace, printing), one object per group. The main
+// undo, insertions, tables, find and replace, printing, SQL colouring and hint words),
+// one object per group. The main
 // window owns it and wires its commands to the menus and the toolbar.
 #pragma once
 
@@ -7,9 +8,11 @@
 #include "editing/EditingWidgets.h"
 #include "editing/FindReplace.h"
 #include "editing/FormatCommands.h"
+#include "editing/HintWords.h"
 #include "editing/ListCommands.h"
 #include "editing/PictureCommands.h"
 #include "editing/Printing.h"
+#include "editing/SqlColouring.h"
 #include "editing/StyleConversion.h"
 #include "editing/TableCommands.h"
 
@@ -37,4 +40,6 @@ class TEditing {
     TTableCommands tables;
     TFindReplace find;
     TPrinting printing;
+    TSqlColouring sqlColouring;
+    THintWords hintWords;
 };

@@ -1,0 +1,97 @@
+#include "editing/SqlColouring.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMimeData>
+
+#include "datamodule/Tdm.h"
+#include "platform/codeedit/TSynEdit.h"
+#include "platform/codeedit/TSynExporterRTF.h"
+#include "platform/codeedit/TSynSQLSyn.h"
+#include "platform/richedit/RVMimeTypes.h"
+#include "platform/richedit/RichViewEdit.h"
+
+TSqlColouring::TSqlColouring(const TEditingWidgets& w, QObject* parent) : QObject(parent), w_(w) {
+    w_.editor->installEventFilter(this);
+}
+
+QString TSqlColouring::WordAtCaret(const TRichViewEdit& editor) {
+    return editor.wordAtCaret();
+}
+
+QString TSqlColouring::currentColumn() const {
+    return CurrentColumn ? CurrentColumn() : QString();
+}
+
+int TSqlColouring::rememberedFontSize() const {
+    if (RememberedFontSize)
+        return RememberedFontSize();
+    const TRVStyle& sheet = w_.editor->rvStyle();
+    const int style = w_.editor->currentTextStyleNo();
+    return style >= 0 && style < int(sheet.textStyles.size()) ? sheet.textStyles[size_t(style)].size : 10;
+}
+
+void TSqlColouring::chooseDialect(const QString& column) {
+    const QString name = column.toUpper();
+    TSynSQLSyn& highlighter = *w_.dm->SynSQLSyn1;
+    if (name == QLatin1String("ORACLE"))
+        highlighter.setSQLDialect(SqlDialect::Oracle);
+    else if (name == QLatin1String("SQLSERVER"))
+        highlighter.setSQLDialect(SqlDialect::SqlServer2000);
+    else if (name == QLatin1String("MYSQL"))
+        highlighter.setSQLDialect(SqlDialect::MySql);
+}
+
+bool TSqlColouring::colour(const QString& column, const QString& text, Route route) {
+    chooseDialect(column);
+    w_.sqlEditor->setHighlighter(w_.dm->SynSQLSyn1.get());
+    TSynExporterRTF& exporter = *w_.dm->SynExporterRTF1;
+    exporter.setFontSize(rememberedFontSize());
+    if (w_.cmbFont && !w_.cmbFont->currentText().isEmpty())
+        exporter.setFontName(w_.cmbFont->currentText());
+    w_.sqlEditor->setText(text);
+    if (text.isEmpty())
+        return false;
+    const QByteArray rtf = exporter.exportAll(*w_.sqlEditor);
+    if (route == Route::Clipboard) {
+        exporter.copyToClipboard();
+        w_.editor->paste();
+    } else {
+        QMimeData data;
+        data.setData(RVMimeTypes::kRtf, rtf);
+        w_.editor->insertFromMimeData(&data);
+    }
+    return true;
+}
+
+void TSqlColouring::ColourSelection() {
+    if (w_.editor->isReadOnly())
+        return;
+    colour(currentColumn(), w_.editor->selectedText(), Route::Clipboard);
+}
+
+bool TSqlColouring::SpaceTyped() {
+    TRichViewEdit& editor = *w_.editor;
+    const int textStyle = editor.currentTextStyleNo();
+    const int paraStyle = editor.currentParaStyleNo();
+    const QString word = WordAtCaret(editor);
+    editor.selectWordAtCaret();
+    const QString kept = w_.sqlEditor->text();
+    const bool coloured = colour(currentColumn(), word, Route::Direct);
+    if (coloured) {
+        editor.applyParaStyle(paraStyle);
+        editor.applyTextStyle(textStyle);
+        editor.insertText(QStringLiteral(" "));
+    }
+    w_.sqlEditor->setText(kept);
+    return coloured;
+}
+
+bool TSqlColouring::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == w_.editor && event->type() == QEvent::KeyPress && !w_.editor->isReadOnly()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return SpaceTyped();
+    }
+    return QObject::eventFilter(watched, event);
+}
