@@ -1,5 +1,7 @@
 #include "platform/ui/FileFilter.h"
 
+#include <QRegularExpression>
+
 namespace ui {
 
 FileFilter::FileFilter(const QString& filter) {
@@ -27,8 +29,12 @@ FileFilter::FileFilter(const QString& filter) {
 
 QStringList FileFilter::qtNameFilters() const {
     QStringList out;
-    for (const Entry& e : entries_)
-        out << e.description + QStringLiteral(" (") + e.patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    for (const Entry& e : entries_) {
+        // "*.*" stands for every file, also one whose name has no dot.
+        QStringList patterns = e.patterns;
+        patterns.replaceInStrings(QRegularExpression(QStringLiteral("^\\*\\.\\*$")), QStringLiteral("*"));
+        out << e.description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
     return out;
 }
 

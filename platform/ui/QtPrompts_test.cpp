@@ -292,7 +292,7 @@ TEST(FileFilter, TranslatesTheFilterForm) {
          {QStringLiteral("数据库(*.mdb) (*.mdb)")},
          {QStringLiteral("mdb")}},
         {QStringLiteral("Graphics(*.bmp;*.jpg)|*.bmp;*.jpg|All(*.*)|*.*"),
-         {QStringLiteral("Graphics(*.bmp;*.jpg) (*.bmp *.jpg)"), QStringLiteral("All(*.*) (*.*)")},
+         {QStringLiteral("Graphics(*.bmp;*.jpg) (*.bmp *.jpg)"), QStringLiteral("All(*.*) (*)")},
          {QStringLiteral("bmp"), QString()}},
         {QStringLiteral("Excel文档|*.xls"), {QStringLiteral("Excel文档 (*.xls)")}, {QStringLiteral("xls")}},
         {QStringLiteral("只有描述"), {QStringLiteral("只有描述 (*)")}, {QString()}},
