@@ -5,9 +5,11 @@
 #include <QSaveFile>
 
 #include <cstdint>
+#include <memory>
 
 #include "datamodule/Clock.h"
 #include "datamodule/NotebookSchema.h"
+#include "engine/TomeBlobSource.h"
 #include "engine/TomeTable.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/DateTime.h"
@@ -37,6 +39,27 @@ dataset::TDateTime toDateTime(const QDateTime& when) {
 [[noreturn]] void fileError(const QString& path, const QString& reason) {
     dataset::DatabaseError(ui::Text936::encode(path + QStringLiteral(": ") + reason));
 }
+
+// The bytes of a file, read piece by piece as the row is written.
+class TFileSource : public tome::TTomeBlobSource {
+  public:
+    explicit TFileSource(const QString& path) : file_(path) {
+        if (!file_.open(QIODevice::ReadOnly))
+            fileError(path, file_.errorString());
+        size_ = file_.size();
+    }
+    int64_t Size() const override { return size_; }
+    void Read(int64_t position, void* buffer, size_t length) override {
+        if (!file_.seek(position) || file_.read(static_cast<char*>(buffer), qint64(length)) != qint64(length))
+            fileError(file_.fileName(), file_.error() == QFile::NoError
+                                            ? QStringLiteral("the file has changed")
+                                            : file_.errorString());
+    }
+
+  private:
+    QFile file_;
+    int64_t size_ = 0;
+};
 
 // Closes the table on every way out.
 struct ClosedAfter {
@@ -90,15 +113,7 @@ TAttachmentTable::TImportResult TAttachmentTable::Import(const NewRow& row, cons
         table_.Open();
     if (!Fits(path))
         return TImportResult::TooLarge;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fileError(path, file.errorString());
-    // The bytes go from the file into one buffer and from there into the blob.
-    std::string bytes(static_cast<size_t>(file.size()), '\0');
-    if (file.read(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
-        fileError(path, file.errorString());
-    file.close();
-
+    auto source = std::make_shared<TFileSource>(path);
     try {
         table_.Append();
         table_.FieldByName(s::kAttachmentNode)->SetAsInteger(row.prId);
@@ -108,12 +123,8 @@ TAttachmentTable::TImportResult TAttachmentTable::Import(const NewRow& row, cons
         table_.FieldByName(s::kAttachmentFileName)->SetAsString(StoredFileName(path));
         table_.FieldByName(s::kAttachmentColumn)->SetAsString(ui::Text936::encode(row.column));
         table_.FieldByName(s::kAttachmentCreated)->SetAsDateTime(toDateTime(TClock::now()));
-        {
-            std::unique_ptr<dataset::TStream> stream =
-                table_.CreateBlobStream(*table_.FieldByName(s::kAttachmentBody), dataset::bmWrite);
-            stream->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-        }
-        bytes = std::string();
+        // The file's bytes go to the store piece by piece as the row is posted.
+        table_.SetBlobSource(*table_.FieldByName(s::kAttachmentBody), std::move(source));
         table_.Post();
     } catch (const std::exception&) {
         try {
@@ -148,16 +159,20 @@ void TAttachmentTable::WriteToFile(int autoid, const QString& path) {
     table_.First();
     if (table_.Eof())
         dataset::DatabaseError("Attachment " + std::to_string(autoid) + " not found");
-    const std::string bytes = table_.FieldByName(s::kAttachmentBody)->AsString();
-    // A half-written copy never replaces the file: the bytes go to a temporary file first.
+    std::unique_ptr<dataset::TStream> blob =
+        table_.CreateBlobStream(*table_.FieldByName(s::kAttachmentBody), dataset::bmRead);
+    // A half-written copy never replaces the file: the bytes go to a temporary file first,
+    // piece by piece.
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         fileError(path, out.errorString());
-    constexpr size_t kChunk = 1 << 20;
-    for (size_t at = 0; at < bytes.size(); at += kChunk) {
-        const qint64 n = static_cast<qint64>(std::min(kChunk, bytes.size() - at));
-        if (out.write(bytes.data() + at, n) != n)
+    std::string piece(1 << 20, '\0');
+    for (int64_t left = blob->Size(); left > 0;) {
+        const int64_t n = std::min<int64_t>(left, int64_t(piece.size()));
+        blob->ReadBuffer(piece.data(), n);
+        if (out.write(piece.data(), n) != n)
             fileError(path, out.errorString());
+        left -= n;
     }
     if (!out.commit())
         fileError(path, out.errorString());

@@ -1,5 +1,6 @@
 #include "engine/TomeBlobStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/TomeBytes.h"
@@ -22,19 +23,65 @@ std::string LoadBlob(TTomeFileIO& file, int64_t descriptorPosition, bool raw) {
     return value;
 }
 
+namespace {
+// Values from this size on are read where they lie instead of being loaded whole.
+constexpr int32_t kDirectReadSize = 4 << 20;
+}  // namespace
+
 const std::string& TOptimBlobStream::Value() {
     if (!loaded_) {
         loaded_ = true;
         try {
-            value_ = LoadBlob(*file_, descriptorPosition_, raw_);
+            if (source_) {
+                value_.assign(static_cast<size_t>(source_->Size()), '\0');
+                source_->Read(0, value_.data(), value_.size());
+            } else
+                value_ = LoadBlob(*file_, descriptorPosition_, raw_);
         } catch (...) {
             value_.clear();
         }
+        source_.reset();
     }
     return value_;
 }
 
+bool TOptimBlobStream::readsInFile() {
+    if (direct_ < 0) {
+        direct_ = 0;
+        if (!loaded_ && file_ &&
+            (raw_ || (!file_->Options().BlobCompression && !file_->Options().Encrypted))) {
+            try {
+                uint8_t d[kBlobDescriptorSize];
+                file_->Stream().Read(descriptorPosition_, d, sizeof d);
+                storedOffset_ = GetInt32(d);
+                storedLength_ = GetInt32(d + 4);
+                direct_ = storedOffset_ >= 0 && storedLength_ >= kDirectReadSize &&
+                          int64_t(storedOffset_) + storedLength_ <= file_->Stream().Size();
+            } catch (...) {
+            }
+        }
+    }
+    return direct_ > 0 && !loaded_;
+}
+
+size_t TOptimBlobStream::Size() {
+    if (source_ && !loaded_)
+        return static_cast<size_t>(source_->Size());
+    return readsInFile() ? static_cast<size_t>(storedLength_) : Value().size();
+}
+
 size_t TOptimBlobStream::Read(size_t position, void* buffer, size_t length) {
+    if ((source_ && !loaded_) || readsInFile()) {
+        const size_t size = Size();
+        if (position >= size)
+            return 0;
+        const size_t n = std::min(length, size - position);
+        if (source_)
+            source_->Read(static_cast<int64_t>(position), buffer, n);
+        else
+            file_->Stream().Read(int64_t(storedOffset_) + int64_t(position), buffer, n);
+        return n;
+    }
     const std::string& v = Value();
     if (position >= v.size())
         return 0;
@@ -47,6 +94,14 @@ void TOptimBlobStream::SetValue(std::string value) {
     value_ = std::move(value);
     loaded_ = true;
     file_ = nullptr;
+    source_.reset();
+}
+
+void TOptimBlobStream::SetSource(std::shared_ptr<TTomeBlobSource> source) {
+    value_.clear();
+    loaded_ = false;
+    file_ = nullptr;
+    source_ = std::move(source);
 }
 
 }  // namespace tome

@@ -16,6 +16,7 @@ namespace tome {
 
 namespace {
 constexpr int64_t kMapSlack = 8 << 20;  // room to grow before the mapping is renewed
+constexpr size_t kLargeRead = 1 << 20;
 
 int64_t fileSizeOf(int fd) {
     struct stat st;
@@ -151,7 +152,9 @@ void TTomeDiskStream::Read(int64_t offset, void* buffer, size_t length) {
     }
     if (end > mapLength_)
         remap(knownSize_);
-    if (map_ && end <= mapLength_) {
+    // Large reads (pieces of big blobs) go through pread: copied from the mapping, their
+    // pages would stay mapped and count to the program's memory.
+    if (map_ && end <= mapLength_ && length < kLargeRead) {
         std::memcpy(buffer, map_ + offset, length);
         return;
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/TomeBlobReadStream.h"
 #include "engine/TomeBytes.h"
 #include "engine/TomeCollation.h"
 #include "engine/TomeDatabase.h"
@@ -297,11 +298,12 @@ std::unique_ptr<dataset::TStream> TTomeEngineDataSet::InternalCreateBlobStream(
     const TRecordBuffer* record = shownBuffer();
     if (!IsBlobType(storage_->FieldDefs().at(f).Type))
         DatabaseError("General error");
-    std::string value;
-    if (mode != dataset::bmWrite && record && f < record->Blobs.size() && record->Blobs[f])
-        value = record->Blobs[f]->Value();
+    const bool held = record && f < record->Blobs.size() && record->Blobs[f];
     if (mode == dataset::bmRead)
-        return std::make_unique<dataset::TBlobMemoryStream>(dataset::bmRead, std::move(value), nullptr);
+        return std::make_unique<TTomeBlobReadStream>(held ? record->Blobs[f] : nullptr);
+    std::string value;
+    if (mode != dataset::bmWrite && held)
+        value = record->Blobs[f]->Value();
     dataset::TField* target = &field;
     return std::make_unique<dataset::TBlobMemoryStream>(
         mode, std::move(value), [this, target, f](const std::string& content) {
@@ -373,7 +375,7 @@ void TTomeEngineDataSet::InternalCancel() {
     edit_ = {};
 }
 
-TTomeRowValues TTomeEngineDataSet::rowValues(const TRecordBuffer& buffer, bool changedBlobsOnly) const {
+TTomeRowValues TTomeEngineDataSet::rowValues(TRecordBuffer& buffer, bool changedBlobsOnly) const {
     const auto& fields = storage_->FieldDefs();
     TTomeRowValues values(fields.size());
     for (size_t f = 0; f < fields.size(); ++f) {
@@ -381,6 +383,10 @@ TTomeRowValues TTomeEngineDataSet::rowValues(const TRecordBuffer& buffer, bool c
             const std::shared_ptr<TOptimBlobStream>& blob = buffer.Blobs[f];
             if (changedBlobsOnly && blob && blob->IsStoredValue())
                 values[f].Supplied = false;
+            else if (blob && blob->Source())
+                values[f].Source = blob->Source();
+            else if (blob && !blob->IsStoredValue() && blob.use_count() == 1)
+                values[f].Data = blob->TakeValue();
             else
                 values[f].Data = blob ? blob->Value() : std::string();
         } else
@@ -389,15 +395,42 @@ TTomeRowValues TTomeEngineDataSet::rowValues(const TRecordBuffer& buffer, bool c
     return values;
 }
 
+void TTomeEngineDataSet::restoreBlobs(TRecordBuffer& buffer, TTomeRowValues& values) const {
+    const auto& fields = storage_->FieldDefs();
+    for (size_t f = 0; f < fields.size() && f < values.size(); ++f) {
+        const std::shared_ptr<TOptimBlobStream>& blob = buffer.Blobs[f];
+        if (IsBlobType(fields[f].Type) && blob && !blob->IsStoredValue() && blob.use_count() == 1 &&
+            values[f].Supplied && blob->Value().empty())
+            blob->SetValue(std::move(values[f].Data));
+    }
+}
+
+void TTomeEngineDataSet::SetBlobSource(dataset::TField& field, std::shared_ptr<TTomeBlobSource> source) {
+    const size_t f = static_cast<size_t>(field.FieldNo() - 1);
+    if (State() != dataset::dsEdit && State() != dataset::dsInsert)
+        DatabaseError(dataset::msg::SNotEditing);
+    if (!IsBlobType(storage_->FieldDefs().at(f).Type))
+        DatabaseError("General error");
+    auto blob = std::make_shared<TOptimBlobStream>(nullptr, 0, false);
+    blob->SetSource(std::move(source));
+    edit_.Blobs.at(f) = std::move(blob);
+    BlobWritten(field);
+}
+
 void TTomeEngineDataSet::InternalPost() {
     const bool appending = State() == dataset::dsInsert;
     TTomeRowValues values = rowValues(edit_, !appending);
     int32_t slot;
-    if (appending) {
-        slot = storage_->AppendRow(values);
-    } else {
-        slot = edit_.Slot;
-        storage_->UpdateRow(slot, values);
+    try {
+        if (appending) {
+            slot = storage_->AppendRow(values);
+        } else {
+            slot = edit_.Slot;
+            storage_->UpdateRow(slot, values);
+        }
+    } catch (...) {
+        restoreBlobs(edit_, values);
+        throw;
     }
     edit_ = {};
     placePostedRow(slot, values, appending);

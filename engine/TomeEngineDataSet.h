@@ -14,6 +14,7 @@
 
 #include "engine/FilterNode.h"
 #include "engine/FilterRowSource.h"
+#include "engine/TomeBlobSource.h"
 #include "engine/TomeDBDataSet.h"
 #include "engine/TomeTableIO.h"
 
@@ -43,6 +44,10 @@ class TTomeEngineDataSet : public TTomeDBDataSet, public TFilterRowSource {
 
     // TFilterRowSource: the fields of the table and the values of the row under test.
     bool FindFilterField(std::string_view name, TFilterFieldInfo& info) const override;
+
+    // In edit or insert state: the blob field's new value is the bytes of `source`, read
+    // piece by piece when the row is posted.
+    void SetBlobSource(dataset::TField& field, std::shared_ptr<TTomeBlobSource> source);
     std::string_view FilterFieldValue(int fieldNo) override;
 
   protected:
@@ -104,8 +109,11 @@ class TTomeEngineDataSet : public TTomeDBDataSet, public TFilterRowSource {
     const TRecordBuffer* shownBuffer() const;
     TRecordBuffer newRowBuffer() const;
     // The values to post; with `changedBlobsOnly`, blobs still holding their stored value
-    // are left out (rewriting them would write the same bytes at the same place).
-    TTomeRowValues rowValues(const TRecordBuffer& buffer, bool changedBlobsOnly) const;
+    // are left out (rewriting them would write the same bytes at the same place). Changed
+    // blob values move into the result, so that a large one is not copied.
+    TTomeRowValues rowValues(TRecordBuffer& buffer, bool changedBlobsOnly) const;
+    // Gives moved blob values back to the buffer (a post that failed).
+    void restoreBlobs(TRecordBuffer& buffer, TTomeRowValues& values) const;
     int positionOfSlot(int32_t slot) const;
     void placePostedRow(int32_t slot, const TTomeRowValues& values, bool appended);
     void applyFilter(TOrderList& rows);

@@ -45,10 +45,12 @@ struct TRecordTabItem {
 };
 
 // One field's value given to AppendRow or UpdateRow. An unsupplied field is written as
-// zero on append and left alone on update.
+// zero on append and left alone on update. A blob value may come from `Source` instead
+// of `Data`: stored as it is, it goes to the file piece by piece.
 struct TTomeFieldValue {
     bool Supplied = true;
     std::string Data;
+    std::shared_ptr<TTomeBlobSource> Source;
 };
 using TTomeRowValues = std::vector<TTomeFieldValue>;
 
@@ -136,9 +138,13 @@ class TTomeTableIO {
     void linkAt(int index, int32_t slot, int position);
     void unlinkAt(int index, int32_t slot, int position);
     void writeSlotCounters(int32_t recordTabStart, int32_t slotCount);
-    std::string encodeBlob(const std::string& plain, bool raw);
-    void writeBlob(const std::string& plain, std::string stored, bool raw, int32_t offset, int32_t areaSize,
-                   uint8_t* descriptor);
+    bool storesAsIs(bool raw) const;
+    const std::string& encodeBlob(TTomeFieldValue& value, bool raw, std::string& buffer);
+    void writeBlob(const TTomeFieldValue& value, const std::string& stored, bool raw, int32_t offset,
+                   int32_t areaSize, uint8_t* descriptor);
+    void writeBlobFromSource(TTomeBlobSource& source, int32_t offset);
+    bool blobReadsBack(const TTomeFieldValue& value, const std::string& stored, bool raw, int32_t offset,
+                       uint32_t expected);
 
     TTomeFileIO& file_;
     std::string tableName_;

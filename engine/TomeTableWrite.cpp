@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 
+#include "crypto/Hash_CheckSum.h"
 #include "engine/TomeBytes.h"
 #include "engine/TomeEncrypt.h"
 #include "engine/TomeFieldCodec.h"
@@ -198,31 +199,61 @@ void TTomeTableIO::writeSlotCounters(int32_t recordTabStart, int32_t slotCount) 
     file_.Stream().Write(descOffset_ + kDescRecordTabStart, b, autoIncField_ >= 0 ? 12 : 8);
 }
 
+namespace {
+// Values from a source go to the file and back in pieces of this size.
+constexpr size_t kBlobPiece = 1 << 20;
+
+// Calls `use(at, piece, n)` for the pieces of `size` bytes, in order, with one buffer.
+template <class Use>
+void forEachPiece(int64_t size, Use use) {
+    std::string piece(size_t(std::min<int64_t>(kBlobPiece, size)), '\0');
+    for (int64_t at = 0; at < size; at += int64_t(piece.size()))
+        use(at, piece.data(), size_t(std::min<int64_t>(int64_t(piece.size()), size - at)));
+}
+
+// The checksum of `size` bytes that `read(at, buffer, n)` gives piece by piece.
+template <class Read>
+uint32_t checksumOfPieces(int64_t size, Read read) {
+    crypto::THash_CRC32 crc;
+    crc.Init();
+    forEachPiece(size, [&](int64_t at, char* piece, size_t n) {
+        read(at, piece, n);
+        crc.Update(piece, n);
+    });
+    crc.Final();
+    return crc.Value();
+}
+}  // namespace
+
 // Writes the stored bytes of a blob with their zero filler at `offset` into an area of
 // `areaSize` bytes (0: the size a new area of the value gets), checking the write when
 // the file asks for it. Fills offset, length and area size of the 20-byte descriptor;
-// its reserved bytes stay as they are.
-void TTomeTableIO::writeBlob(const std::string& plain, std::string stored, bool raw, int32_t offset,
-                             int32_t areaSize, uint8_t* descriptor) {
+// its reserved bytes stay as they are. A value from a source is stored as it is.
+void TTomeTableIO::writeBlob(const TTomeFieldValue& value, const std::string& stored, bool raw,
+                             int32_t offset, int32_t areaSize, uint8_t* descriptor) {
+    const int64_t size = value.Source ? value.Source->Size() : int64_t(stored.size());
+    if (size > INT32_MAX - (int64_t(1) << 20))
+        dataset::DatabaseError("Blob value too large");
+    const size_t length = size_t(size);
     if (areaSize == 0)
-        areaSize = areaSizeFor(stored.size());
-    const size_t length = stored.size();
-    stored.resize(areaSize, '\0');
+        areaSize = areaSizeFor(length);
     const bool verify = file_.Options().VerifyBlobWrites;
-    const uint32_t expected = verify ? ValueChecksum(plain.data(), plain.size()) : 0;
+    const uint32_t expected =
+        !verify ? 0
+        : value.Source
+            ? checksumOfPieces(size, [&](int64_t at, char* p, size_t n) { value.Source->Read(at, p, n); })
+            : ValueChecksum(value.Data.data(), value.Data.size());
+    // The filler goes in pieces after the value, so that a large value is never copied.
+    const std::string zeros(std::min<size_t>(size_t(areaSize) - length, 1 << 16), '\0');
     for (int attempt = 1;; ++attempt) {
-        file_.Stream().Write(offset, stored.data(), stored.size());
-        if (!verify)
-            break;
-        std::string back(length, '\0');
-        file_.Stream().Read(offset, back.data(), back.size());
-        bool same = false;
-        try {
-            file_.DecodeBlob(back, raw);
-            same = ValueChecksum(back.data(), back.size()) == expected;
-        } catch (...) {
-        }
-        if (same)
+        if (value.Source)
+            writeBlobFromSource(*value.Source, offset);
+        else
+            file_.Stream().Write(offset, stored.data(), stored.size());
+        for (size_t at = length; at < size_t(areaSize); at += zeros.size())
+            file_.Stream().Write(offset + int64_t(at), zeros.data(),
+                                 std::min(zeros.size(), size_t(areaSize) - at));
+        if (!verify || blobReadsBack(value, stored, raw, offset, expected))
             break;
         if (attempt == kVerifyAttempts)
             dataset::DatabaseError("Blob write verification failed");
@@ -232,10 +263,49 @@ void TTomeTableIO::writeBlob(const std::string& plain, std::string stored, bool 
     PutInt32(descriptor + 8, areaSize);
 }
 
-std::string TTomeTableIO::encodeBlob(const std::string& plain, bool raw) {
-    std::string stored = plain;
-    file_.EncodeBlob(stored, raw);
-    return stored;
+void TTomeTableIO::writeBlobFromSource(TTomeBlobSource& source, int32_t offset) {
+    forEachPiece(source.Size(), [&](int64_t at, char* piece, size_t n) {
+        source.Read(at, piece, n);
+        file_.Stream().Write(offset + at, piece, n);
+    });
+}
+
+// Whether the bytes at `offset` decode to the value whose checksum is `expected`.
+bool TTomeTableIO::blobReadsBack(const TTomeFieldValue& value, const std::string& stored, bool raw,
+                                 int32_t offset, uint32_t expected) {
+    try {
+        if (!value.Source) {
+            std::string back(stored.size(), '\0');
+            file_.Stream().Read(offset, back.data(), back.size());
+            file_.DecodeBlob(back, raw);
+            return ValueChecksum(back.data(), back.size()) == expected;
+        }
+        return checksumOfPieces(value.Source->Size(), [&](int64_t at, char* p, size_t n) {
+                   file_.Stream().Read(offset + at, p, n);
+               }) == expected;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TTomeTableIO::storesAsIs(bool raw) const {
+    return raw || (!file_.Options().BlobCompression && !file_.Options().Encrypted);
+}
+
+// The stored form of a blob value: the plain bytes themselves when the file neither
+// compresses nor encrypts its blobs, else `buffer` filled with their encoding. A value
+// from a source that must be encoded is read whole first.
+const std::string& TTomeTableIO::encodeBlob(TTomeFieldValue& value, bool raw, std::string& buffer) {
+    if (storesAsIs(raw))
+        return value.Data;
+    if (value.Source) {
+        value.Data.assign(size_t(value.Source->Size()), '\0');
+        value.Source->Read(0, value.Data.data(), value.Data.size());
+        value.Source.reset();
+    }
+    buffer = value.Data;
+    file_.EncodeBlob(buffer, raw);
+    return buffer;
 }
 
 int32_t TTomeTableIO::AppendRow(TTomeRowValues& values) {
@@ -283,7 +353,9 @@ int32_t TTomeTableIO::AppendRow(TTomeRowValues& values) {
         uint8_t* slot = reinterpret_cast<uint8_t*>(image.data()) + slotOffsets_[f];
         if (IsBlobType(d.Type)) {
             const bool raw = d.Processing != 0;
-            writeBlob(values[f].Data, encodeBlob(values[f].Data, raw), raw, file_.EndOfFile(), 0, slot);
+            std::string buffer;
+            const std::string& stored = encodeBlob(values[f], raw, buffer);
+            writeBlob(values[f], stored, raw, file_.EndOfFile(), 0, slot);
         } else {
             std::memcpy(slot, values[f].Data.data(), values[f].Data.size());
             file_.EncodeSlot(slot, values[f].Data.size(), d.Processing != 0);
@@ -375,18 +447,20 @@ void TTomeTableIO::UpdateRow(int32_t slot, TTomeRowValues& values) {
         const bool raw = d.Processing != 0;
         if (IsBlobType(d.Type)) {
             const int32_t o = GetInt32(slotBytes), a = GetInt32(slotBytes + 8);
-            std::string stored = encodeBlob(values[f].Data, raw);
+            std::string buffer;
+            const std::string& stored = encodeBlob(values[f], raw, buffer);
+            const int64_t storedSize = values[f].Source ? values[f].Source->Size() : int64_t(stored.size());
             const int32_t eof = file_.EndOfFile();
             // In place while it fits, grown in place when the area ends the file, else moved
             // to the end of the file. A damaged descriptor whose area is not inside the file
             // is never written through.
             const bool inside = o >= kHeaderSize && a > 0 && int64_t(o) + a <= eof;
-            if (inside && static_cast<int64_t>(stored.size()) < a)
-                writeBlob(values[f].Data, std::move(stored), raw, o, a, slotBytes);
+            if (inside && storedSize < a)
+                writeBlob(values[f], stored, raw, o, a, slotBytes);
             else if (inside && int64_t(o) + a == eof)
-                writeBlob(values[f].Data, std::move(stored), raw, o, 0, slotBytes);
+                writeBlob(values[f], stored, raw, o, 0, slotBytes);
             else
-                writeBlob(values[f].Data, std::move(stored), raw, eof, 0, slotBytes);
+                writeBlob(values[f], stored, raw, eof, 0, slotBytes);
             continue;
         }
         if (static_cast<int>(f) == autoIncField_) {
