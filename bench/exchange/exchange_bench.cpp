@@ -12,6 +12,8 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -44,9 +46,12 @@ QByteArray document(int seed) {
     QByteArray native;
     for (int i = 0; native.size() < kDocumentBytes; ++i) {
         RVParagraph p;
-        p.items.push_back(RVItem::makeText(
-            QStringLiteral("%1 第%2段：SELECT name, total FROM orders WHERE id = %3;").arg(seed).arg(i).arg(i * 7),
-            i % 10 == 0 ? 1 : 0));
+        p.items.push_back(
+            RVItem::makeText(QStringLiteral("%1 第%2段：SELECT name, total FROM orders WHERE id = %3;")
+                                 .arg(seed)
+                                 .arg(i)
+                                 .arg(i * 7),
+                             i % 10 == 0 ? 1 : 0));
         doc.addParagraph(p);
         native = RVStream::write(sheet, doc);
     }
@@ -72,7 +77,10 @@ void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// Each step starts with no dirty pages of an earlier one left to write back, so that no
+// step pays for the one before it.
 double seconds(const std::function<void()>& step) {
+    ::sync();
     QElapsedTimer t;
     t.start();
     step();
@@ -107,7 +115,8 @@ class PaintLog : public QObject {
 };
 
 void fill(const QString& file) {
-    const std::string docs[] = {document(1).toStdString(), document(2).toStdString(), document(3).toStdString()};
+    const std::string docs[] = {document(1).toStdString(), document(2).toStdString(),
+                                document(3).toStdString()};
     tome::TTomeTable t;
     t.SetDatabaseName(Tdm::LocalPath(file));
     t.SetTableName("g_tree_prg");
@@ -149,8 +158,9 @@ void bulk(const QString& folder) {
     for (const QFileInfo& f : QDir(folder + "export").entryInfoList(QDir::Files))
         bytes += f.size();
     const double cpTime = cp(folder + "export", folder + "copy");
-    std::printf("bulk export: %d nodes, %d files, %.1f MB in %.2f s; cp -r of the same folder %.2f s; ratio %.2f\n",
-                dm.ttTree.RecordCount(), files, bytes / 1e6, exportTime, cpTime, exportTime / cpTime);
+    std::printf(
+        "bulk export: %d nodes, %d files, %.1f MB in %.2f s; cp -r of the same folder %.2f s; ratio %.2f\n",
+        dm.ttTree.RecordCount(), files, bytes / 1e6, exportTime, cpTime, exportTime / cpTime);
 
     log.at.clear();
     log.clock.restart();
@@ -161,8 +171,9 @@ void bulk(const QString& folder) {
     });
     log.report("import progress", importTime);
     const double cpTime2 = cp(folder + "export", folder + "copy2");
-    std::printf("bulk import: %d nodes, %d documents in %.2f s; cp -r of the same folder %.2f s; ratio %.2f\n",
-                dm.ttTree.RecordCount(), stored, importTime, cpTime2, importTime / cpTime2);
+    std::printf(
+        "bulk import: %d nodes, %d documents in %.2f s; cp -r of the same folder %.2f s; ratio %.2f\n",
+        dm.ttTree.RecordCount(), stored, importTime, cpTime2, importTime / cpTime2);
 }
 
 void attachment(const QString& folder) {
@@ -197,7 +208,8 @@ void attachment(const QString& folder) {
     const double outPeak = statusBytes("VmHWM:");
     const double cpTime = cp(big, folder + "big_copy.bin");
     std::printf("attachment import: %.0f MB in %.2f s, cp %.2f s, ratio %.2f, peak %.0f MiB above %.0f MiB\n",
-                kAttachmentBytes / 1e6, in, cpTime, in / cpTime, (inPeak - idle) / (1 << 20), idle / (1 << 20));
+                kAttachmentBytes / 1e6, in, cpTime, in / cpTime, (inPeak - idle) / (1 << 20),
+                idle / (1 << 20));
     std::printf("attachment export: %.0f MB in %.2f s, cp %.2f s, ratio %.2f, peak %.0f MiB above %.0f MiB\n",
                 kAttachmentBytes / 1e6, out, cpTime, out / cpTime, (outPeak - idle2) / (1 << 20),
                 idle2 / (1 << 20));
@@ -208,7 +220,8 @@ void attachment(const QString& folder) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ui::ScriptedPrompts prompts([](const QString& m) { std::fprintf(stderr, "%s\n", m.toUtf8().constData()); });
+    ui::ScriptedPrompts prompts(
+        [](const QString& m) { std::fprintf(stderr, "%s\n", m.toUtf8().constData()); });
     ui::ScopedPrompts scoped(prompts);
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
