@@ -117,6 +117,15 @@ TEST_F(TomeBlobSourceTest, FailingSourceAddsNoRow) {
     addNote(*t, 2, "x", "second", "two");
     auto again = openTable(t->DatabaseName());
     EXPECT_EQ(column(*again, "body"), (std::vector<std::string>{"one", "two"}));
+    // A refused post keeps the edited row's blob value for the next attempt.
+    again->Append();
+    again->FieldByName("autoid")->SetAsInteger(1);
+    again->FieldByName("body")->SetAsString("kept");
+    EXPECT_THROW(again->Post(), EDatabaseError);
+    EXPECT_EQ(again->FieldByName("body")->AsString(), "kept");
+    again->FieldByName("autoid")->SetAsInteger(9);
+    again->Post();
+    EXPECT_EQ(openTable(t->DatabaseName())->RecordCount(), 3);
     // Writing to a read stream is refused.
     auto read = again->CreateBlobStream(*again->FieldByName("body"), bmRead);
     EXPECT_THROW(read->WriteBuffer("x", 1), EDatabaseError);
