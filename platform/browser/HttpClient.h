@@ -6,16 +6,13 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 
 #include <functional>
 
-#include <QNetworkReply>
-
 class QNetworkAccessManager;
+class QNetworkReply;
 class QTimer;
-
 class QUrl;
 
 namespace browser {
@@ -63,7 +60,7 @@ class THttpClient : public QObject {
 
     QNetworkAccessManager* manager_;
     QTimer* timer_;
-    QPointer<QNetworkReply> reply_;
+    QNetworkReply* reply_ = nullptr;  // the running request; the manager owns it
     Done done_;
     QByteArray method_ = "GET";
     QByteArray contentType_;
