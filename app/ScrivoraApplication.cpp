@@ -1,5 +1,7 @@
 #include "app/ScrivoraApplication.h"
 
+#include <QIcon>
+
 #include <functional>
 
 #include "platform/dbtree/ViewErrors.h"
@@ -8,6 +10,9 @@
 
 TScrivoraApplication::TScrivoraApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Scrivora"));
+    // The icon the desktop's theme has for the installed program, else the program's own.
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("scrivora"), QIcon(QStringLiteral(":/scrivora.svg"))));
+    setDesktopFileName(QStringLiteral("scrivora"));
     // A Chinese program: Qt's stock dialogs speak Chinese too, and the Windows font names
     // of documents draw in installed fonts.
     ui::InstallQtTranslation(*this);

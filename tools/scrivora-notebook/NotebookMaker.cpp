@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QSaveFile>
 
 #include "datamodule/AttachmentStore.h"
 #include "datamodule/NotebookSchema.h"
@@ -146,13 +147,14 @@ void makeAttachmentStore(const QString& path, const NotebookOptions& o) {
     tome::TTomeDatabase db;
     db.SetDatabaseName("scrivora_notebook_store");
     createFile(db, path, o);
-    db.CreateTable(s::kAttachmentTable, {{s::kAttachmentId, dataset::ftAutoInc, 0, 0},
-                                         {s::kAttachmentNode, dataset::ftInteger, 0, 0},
-                                         {s::kAttachmentNodeName, dataset::ftString, s::kNodeNameBytes, 0},
-                                         {s::kAttachmentFileName, dataset::ftString, s::kAttachmentFileNameBytes, 0},
-                                         {s::kAttachmentColumn, dataset::ftString, 32, 0},
-                                         {s::kAttachmentBody, dataset::ftBlob, 0, 0},
-                                         {s::kAttachmentCreated, dataset::ftDateTime, 0, 0}});
+    db.CreateTable(s::kAttachmentTable,
+                   {{s::kAttachmentId, dataset::ftAutoInc, 0, 0},
+                    {s::kAttachmentNode, dataset::ftInteger, 0, 0},
+                    {s::kAttachmentNodeName, dataset::ftString, s::kNodeNameBytes, 0},
+                    {s::kAttachmentFileName, dataset::ftString, s::kAttachmentFileNameBytes, 0},
+                    {s::kAttachmentColumn, dataset::ftString, 32, 0},
+                    {s::kAttachmentBody, dataset::ftBlob, 0, 0},
+                    {s::kAttachmentCreated, dataset::ftDateTime, 0, 0}});
     db.CreateIndex(s::kAttachmentTable, "idx_pr_id", s::kAttachmentNode, 0);
 }
 
@@ -228,6 +230,29 @@ void WritePlaceholder(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(RVStream::write(TRVStyle(), doc)) < 0)
         dataset::DatabaseErrorFmt("Cannot create file %s", local(path));
+}
+
+bool MakeProgramFolder(const QString& dirPath) {
+    QDir dir(dirPath);
+    if (!dir.mkpath(QStringLiteral(".")))
+        return false;
+    const QString placeholder = dir.filePath(QString::fromLatin1(s::kPlaceholderFile));
+    if (!QFileInfo::exists(placeholder))
+        WritePlaceholder(placeholder);
+    const QString notebook = dir.filePath(QString::fromLatin1(kDefaultNotebook));
+    if (!QFileInfo::exists(notebook)) {
+        NotebookOptions options;
+        options.sample = true;
+        MakeNotebook(notebook, options);
+    }
+    const QString ini = dir.filePath(QString::fromUtf8(s::kDefaultDatabaseFile));
+    if (QFileInfo::exists(ini))
+        return true;
+    QSaveFile f(ini);
+    return f.open(QIODevice::WriteOnly) &&
+           f.write(QByteArray::fromStdString(bytes936(QString::fromLatin1(kDefaultNotebook))) + "\r\n") >=
+               0 &&
+           f.commit();
 }
 
 }  // namespace notebook_maker

@@ -21,4 +21,13 @@ void MakeNotebook(const QString& path, const NotebookOptions& options);
 // Writes the placeholder document shown for empty documents: a picture and no text.
 void WritePlaceholder(const QString& path);
 
+// The default notebook of a program folder.
+inline constexpr const char* kDefaultNotebook = "notebook.mdb";
+
+// Writes into the program folder `dir` (made when missing) what is missing of: the
+// placeholder document, the default sample notebook with its attachment store, and the
+// default-database file naming it. Existing files are kept, so a notebook in use is never
+// replaced. Returns false when the folder or a file cannot be written.
+bool MakeProgramFolder(const QString& dir);
+
 }  // namespace notebook_maker

@@ -8,16 +8,12 @@
 //   scrivora-notebook set-key NOTEBOOK KEY VALUE|- [--password PW]
 //   scrivora-notebook export|import|attach|attachments|detach|word ... (NotebookCommands.h)
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
 #include <exception>
 
-#include "datamodule/NotebookSchema.h"
-#include "platform/ui/Text936.h"
 #include "tools/scrivora-notebook/KeyCommands.h"
 #include "tools/scrivora-notebook/NotebookCommands.h"
 #include "tools/scrivora-notebook/NotebookMaker.h"
@@ -25,11 +21,7 @@
 
 namespace {
 
-namespace s = notebook::schema;
 using notebook_maker::NotebookOptions;
-
-// The default notebook of a program folder.
-constexpr const char* kDefaultNotebook = "notebook.mdb";
 
 int usage() {
     std::fputs(
@@ -76,32 +68,6 @@ int runNew(const QStringList& args) {
     return 0;
 }
 
-// Writes into the program folder what is missing of: the placeholder document, the
-// default sample notebook with its attachment store, and the default-database file.
-// Existing files are kept, so a rebuild never replaces a notebook in use.
-int runProgramFolder(const QString& dirPath) {
-    QDir dir(dirPath);
-    if (!dir.mkpath("."))
-        return usage();
-    const QString placeholder = dir.filePath(s::kPlaceholderFile);
-    notebook_maker::WritePlaceholder(placeholder);
-    const QString notebook = dir.filePath(kDefaultNotebook);
-    if (!QFileInfo::exists(notebook)) {
-        NotebookOptions options;
-        options.sample = true;
-        notebook_maker::MakeNotebook(notebook, options);
-    }
-    const QString ini = dir.filePath(QString::fromUtf8(s::kDefaultDatabaseFile));
-    if (!QFileInfo::exists(ini)) {
-        QFile f(ini);
-        if (!f.open(QIODevice::WriteOnly))
-            return 1;
-        f.write(QByteArray::fromStdString(ui::Text936::encode(QString::fromLatin1(kDefaultNotebook))) +
-                "\r\n");
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,7 +99,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (command == "program-folder" && args.size() == 1)
-            return runProgramFolder(args[0]);
+            return notebook_maker::MakeProgramFolder(args[0]) ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "scrivora-notebook: %s\n", e.what());
         return 1;
