@@ -30,6 +30,11 @@ packages=(
   xvfb xauth
   # the word processor that reads the Word export in its test
   libreoffice-writer-nogui
+  # SQL workbench: the test server, its client, the ODBC driver manager with the MariaDB and
+  # FreeTDS drivers
+  mariadb-server mariadb-client odbc-mariadb unixodbc unixodbc-dev tdsodbc
+  # worksheet check: LibreOffice reads the written worksheets
+  libreoffice-calc-nogui
 )
 
 missing=()

@@ -1,0 +1,126 @@
+#include "platform/sqlaccess/SqlConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <thread>
+
+#include "platform/sqlaccess/SqlError.h"
+#include "platform/sqlaccess/TestServer.h"
+#include "platform/ui/Text936.h"
+
+using namespace sqlaccess;
+using sqlaccess::testing::TTestServer;
+
+namespace {
+
+class SqlConnectionTest : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override {
+        server = &TTestServer::Instance(QStringLiteral("sqlaccess"));
+        conn.ConnectionString = GetParam() ? server->odbcString() : server->mysqlString();
+        conn.Open();
+        ASSERT_TRUE(conn.Connected());
+    }
+    TTestServer* server = nullptr;
+    TADOConnection conn{QStringLiteral("dm.adomysql"), skMySql};
+};
+
+}  // namespace
+
+TEST_P(SqlConnectionTest, QueriesGiveTypedRowsAndStatementsWithoutResultAreNoErrors) {
+    auto create = conn.Execute(QStringLiteral(
+        "create or replace table t_types (i int, s varchar(20), f double, d decimal(10,2), dt date, n int)"));
+    ASSERT_TRUE(create.ok) << create.error.toStdString();
+    EXPECT_EQ(create.result, nullptr);
+    auto insert =
+        conn.Execute(QStringLiteral("insert into t_types values (1, '中文;x', 1.5, 2.25, '2024-01-05', "
+                                    "null), (-7, '', 0, 0, null, null)"));
+    ASSERT_TRUE(insert.ok) << insert.error.toStdString();
+
+    auto select = conn.Execute(QStringLiteral("select * from t_types order by i desc"));
+    ASSERT_TRUE(select.ok) << select.error.toStdString();
+    ASSERT_NE(select.result, nullptr);
+    auto& r = *select.result;
+    ASSERT_EQ(r.RecordCount(), 2);
+    EXPECT_EQ(r.Field(0)->DataType(), dataset::ftInteger);
+    EXPECT_EQ(r.Field(1)->DataType(), dataset::ftString);
+    EXPECT_EQ(r.Field(2)->DataType(), dataset::ftFloat);
+    EXPECT_EQ(r.Field(3)->DataType(), dataset::ftBCD);
+    EXPECT_EQ(r.Field(4)->DataType(), dataset::ftDate);
+    r.First();
+    EXPECT_EQ(r.Field(0)->AsInteger(), 1);
+    EXPECT_EQ(r.Field(1)->AsString(), ui::Text936::encode(QStringLiteral("中文;x")));
+    EXPECT_DOUBLE_EQ(r.Field(3)->AsFloat(), 2.25);
+    int y, m, d;
+    dataset::DecodeDate(r.Field(4)->AsDateTime(), y, m, d);
+    EXPECT_EQ(y * 10000 + m * 100 + d, 20240105);
+    EXPECT_TRUE(r.Field(5)->IsNull());
+    r.Next();
+    EXPECT_EQ(r.Field(0)->AsInteger(), -7);
+    EXPECT_FALSE(r.Field(1)->IsNull());
+    EXPECT_EQ(r.Field(1)->AsString(), "");
+
+    auto empty = conn.Execute(QStringLiteral("select * from t_types where 1=0"));
+    ASSERT_TRUE(empty.ok);
+    ASSERT_NE(empty.result, nullptr);
+    EXPECT_EQ(empty.result->RecordCount(), 0);
+}
+
+TEST_P(SqlConnectionTest, AFailingStatementGivesTheServersText) {
+    auto bad = conn.Execute(QStringLiteral("select * from no_such_table"));
+    EXPECT_FALSE(bad.ok);
+    EXPECT_TRUE(bad.error.contains(QStringLiteral("no_such_table"))) << bad.error.toStdString();
+    // The connection goes on working.
+    EXPECT_TRUE(conn.Execute(QStringLiteral("select 1")).ok);
+}
+
+TEST_P(SqlConnectionTest, ALongQueryIsCancelledWithinASecond) {
+    QElapsedTimer timer;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        conn.Cancel();
+    });
+    timer.start();
+    auto outcome = conn.Execute(QStringLiteral("SELECT SLEEP(30)"));
+    canceller.join();
+    EXPECT_LT(timer.elapsed(), 1300);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_FALSE(outcome.error.isEmpty());
+    EXPECT_TRUE(conn.Execute(QStringLiteral("select 1")).ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(NativeAndOdbc, SqlConnectionTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Odbc" : "Native"; });
+
+TEST(SqlConnection, BadCredentialsRaiseWithoutThePassword) {
+    TTestServer& server = TTestServer::Instance(QStringLiteral("sqlaccess"));
+    TADOConnection conn(QStringLiteral("dm.adomysql"), skMySql);
+    conn.ConnectionString =
+        QStringLiteral("Data Source=127.0.0.1;Port=%1;User ID=scrivora;Password=wrong-secret-77")
+            .arg(server.port);
+    try {
+        conn.Open();
+        FAIL() << "opened";
+    } catch (const TSqlError& e) {
+        EXPECT_FALSE(e.message().isEmpty());
+        EXPECT_FALSE(e.message().contains(QStringLiteral("wrong-secret-77")));
+    }
+    EXPECT_FALSE(conn.Connected());
+}
+
+TEST(SqlConnection, OracleSessionRunsOverOdbc) {
+    TTestServer& server = TTestServer::Instance(QStringLiteral("sqlaccess"));
+    TOracleSession session(QStringLiteral("dm.session"));
+    session.LogonUsername = server.user;
+    session.LogonPassword = server.password;
+    session.LogonDatabase = QStringLiteral("DRIVER={MariaDB};SERVER=127.0.0.1;PORT=%1").arg(server.port);
+    session.LogOn();
+    auto r = session.Execute(QStringLiteral("select 'ok' as v"));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    r.result->First();
+    EXPECT_EQ(r.result->Field(0)->AsString(), "ok");
+}
