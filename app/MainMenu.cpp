@@ -1,10 +1,10 @@
 #include "app/MainMenu.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QActionGroup>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -353,5 +353,9 @@ void TMainMenu::buildToolbar(QToolBar* toolbar) {
     button(toolbar, "tbUnDo", QStringLiteral("撤销"));
     button(toolbar, "tbReDo", QStringLiteral("重做"));
     QMenu* servers = addMenu(nullptr, "popServers", QString());
+    // The run keys belong to the SQL menu; these show them.
+    add(servers, "Mysql1", QStringLiteral("Mysql\tF4"));
+    add(servers, "SQLServer1", QStringLiteral("SQLServer\tF5"));
+    add(servers, "Oracle1", QStringLiteral("Oracle\tF8"));
     button(toolbar, "tbDabase", QStringLiteral("运行"), servers)->setText(QStringLiteral("运行"));
 }

@@ -38,6 +38,7 @@
 #include "platform/richedit/RichViewEdit.h"
 #include "web/ProductInfo.h"
 #include "web/WebPanes.h"
+#include "sqlbench/SqlWorkbench.h"
 
 TfrmMain::TfrmMain(Tdm& dm, QWidget* parent)
     : QMainWindow(parent), dm_(dm), settings_(std::make_unique<TSettings>(dm.ttINI)) {
@@ -77,6 +78,25 @@ TfrmMain::TfrmMain(Tdm& dm, QWidget* parent)
     editing_ = std::make_unique<TEditing>(e);
     buildFeatures();
     buildWeb();
+    TSqlWorkbenchWidgets sw;
+    sw.dm = &dm_;
+    sw.settings = settings_.get();
+    sw.window = this;
+    sw.pgc2 = pgc2;
+    sw.notes = RichViewEdit1;
+    sw.SynEdit1 = SynEdit1;
+    sw.pgcData = pgcData;
+    sw.meminfo = meminfo;
+    sw.status = stat1;
+    sw.resultsHeight = [this] { return resultsHeight_; };
+    sw.setResultsHeight = [this](int height) { setResultsHeight(height); };
+    sw.selectAll = [this] {
+        if (pgc2->currentIndex() == 1)
+            SynEdit1->selectAll();
+        else if (RichViewEdit1->hasFocus())
+            RichViewEdit1->selectAll();
+    };
+    workbench_ = std::make_unique<TSqlWorkbench>(sw);
     OnRestart = &TfrmMain::restartProgram;
     wireMenus();
     wireEditing();
@@ -103,6 +123,7 @@ TfrmMain::TfrmMain(Tdm& dm, QWidget* parent)
 TfrmMain::~TfrmMain() {
     // The tree and the notebook handlers go before the data module's tables.
     tree->setDataSource(nullptr);
+    workbench_.reset();
     dm_.ttFuJ.Close();
 }
 
@@ -283,6 +304,17 @@ void TfrmMain::wireMenus() {
     m.wire("menu_export_doc", [this] { single_->ExportDocument(); });
     m.wire("menu_import_doc", [this] { single_->ImportDocument(); });
     m.wire("menu_export_word", [this] { single_->ExportWord(); });
+    using sqlaccess::SqlKind;
+    TSqlWorkbench& sql = *workbench_;
+    for (const auto& [names, kind] :
+         {std::pair{QStringList{"menu_run_mysql", "Mysql1"}, sqlaccess::skMySql},
+          std::pair{QStringList{"menu_run_mssql", "SQLServer1"}, sqlaccess::skSqlServer},
+          std::pair{QStringList{"menu_run_oracle", "Oracle1", "tbDabase"}, sqlaccess::skOracle}})
+        for (const QString& name : names)
+            m.wire(name, [&sql, kind = kind] { sql.Run(kind); });
+    m.wire("menu_connect_mysql", [&sql] { sql.connections.EditAdoConnection(sqlaccess::skMySql); });
+    m.wire("menu_connect_mssql", [&sql] { sql.connections.EditAdoConnection(sqlaccess::skSqlServer); });
+    m.wire("menu_connect_oracle", [&sql] { sql.connections.ConnectOracle(); });
 }
 
 void TfrmMain::showFieldSet() {
@@ -345,6 +377,12 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    // A statement still running is stopped first; the window closes once it has ended.
+    if (workbench_->Busy()) {
+        workbench_->CancelRun();
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }

@@ -29,6 +29,7 @@ class TMaintenance;
 class TNotebook;
 class TRichViewEdit;
 class TSettings;
+class TSqlWorkbench;
 class TStatusPanels;
 class Tdm;
 namespace dbtree {
@@ -81,6 +82,7 @@ class TfrmMain : public QMainWindow {
     TSingleExchange& singleExchange() const { return *single_; }
     web::TWebPanes& webPanes() const { return *web_; }
     web::TProductInfo& productInfo() const { return *productInfo_; }
+    TSqlWorkbench& workbench() const { return *workbench_; }
 
     // Controls (designer names).
     QTabWidget* pgc1;
@@ -139,6 +141,7 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<TSingleExchange> single_;
     std::unique_ptr<web::TWebPanes> web_;
     std::unique_ptr<web::TProductInfo> productInfo_;
+    std::unique_ptr<TSqlWorkbench> workbench_;
     int resultsHeight_ = 0;
     int panelWidth_ = 150;
     bool shown_ = false;

@@ -20,6 +20,7 @@
 #include "platform/ui/ProgramFolder.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Text936.h"
+#include "sqlbench/SqlWorkbench.h"
 
 namespace s = notebook::schema;
 
@@ -158,5 +159,5 @@ void TfrmMain::FormClose() {
         settings_->WriteSetting(10, QString::number(leftPanelWidth()));
         notebook_->documents.SaveCurrentDocument();
     }
-    // The SQL connections are closed here once the workbench has them.
+    workbench_->connections.DisconnectAll();
 }

@@ -8,12 +8,20 @@
 #include "platform/codeedit/TSynExporterRTF.h"
 #include "platform/codeedit/TSynSQLSyn.h"
 #include "platform/dataset/DatabaseError.h"
+#include "platform/sqlaccess/SqlConnection.h"
+#include "platform/sqlaccess/SqlScriptExporter.h"
 
 Tdm::Tdm(const std::string& sessionName)
     : tomeSession_(sessionName.empty() ? nullptr : std::make_unique<tome::TTomeSession>(sessionName)),
       dsTree(&ttTree),
       SynSQLSyn1(std::make_unique<TSynSQLSyn>()),
       SynExporterRTF1(std::make_unique<TSynExporterRTF>()),
+      adomysql(
+          std::make_unique<sqlaccess::TADOConnection>(QStringLiteral("dm.adomysql"), sqlaccess::skMySql)),
+      adomssql(
+          std::make_unique<sqlaccess::TADOConnection>(QStringLiteral("dm.adomssql"), sqlaccess::skSqlServer)),
+      session(std::make_unique<sqlaccess::TOracleSession>(QStringLiteral("dm.session"))),
+      exportsql(std::make_unique<sqlaccess::TSqlScriptExporter>()),
       IEHTTP1(std::make_unique<browser::THttpClient>()) {
     SynExporterRTF1->setHighlighter(SynSQLSyn1.get());
     if (tomeSession_) {
@@ -35,6 +43,11 @@ Tdm::Tdm(const std::string& sessionName)
     sd3.defaultExt = QStringLiteral("mdb");
     sd3.overwritePrompt = true;
     fd.font = QFont(QStringLiteral("MS Sans Serif"), 8);
+
+    // Script export: Oracle dates, "null" for nulls, the commit statement at the end.
+    exportsql->DateFormat = QStringLiteral("to_date('yyyy-M-d','yyyy-mm-dd')");
+    exportsql->NullString = QStringLiteral("null");
+    exportsql->CommitStatement = QStringLiteral("COMMIT WORK;");
 }
 
 Tdm::~Tdm() {

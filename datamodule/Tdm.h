@@ -19,6 +19,11 @@ namespace browser {
 class THttpClient;
 }
 class TSynExporterRTF;
+namespace sqlaccess {
+class TADOConnection;
+class TOracleSession;
+class TSqlScriptExporter;
+}  // namespace sqlaccess
 
 class Tdm {
   public:
@@ -55,9 +60,13 @@ class Tdm {
     std::unique_ptr<TSynSQLSyn> SynSQLSyn1;
     std::unique_ptr<TSynExporterRTF> SynExporterRTF1;
 
-    // SQL connections and the script exporter join here with the SQL workbench; until
-    // then they are empty.
-    std::unique_ptr<QObject> adomysql, adomssql, session, login, exportsql;
+    // SQL connections (MySQL, SQL Server, the Oracle session; none opened at start) and
+    // the script exporter of result exports.
+    std::unique_ptr<sqlaccess::TADOConnection> adomysql, adomssql;
+    std::unique_ptr<sqlaccess::TOracleSession> session;
+    std::unique_ptr<sqlaccess::TSqlScriptExporter> exportsql;
+    // The logon dialog bound to the session joins with its feature.
+    std::unique_ptr<QObject> login;
     // The HTTP client of the web panes.
     std::unique_ptr<browser::THttpClient> IEHTTP1;
 

@@ -1,0 +1,200 @@
+#include "sqlbench/TDS2Excel.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/FieldTypeInfo.h"
+#include "platform/ui/Prompts.h"
+
+namespace {
+
+constexpr uint16_t kBof = 0x0809, kCodePage = 0x0042, kBlank = 0x0201, kRk = 0x027E, kNumber = 0x0203,
+                   kLabel = 0x0204, kEof = 0x000A;
+constexpr uint16_t kMaxRow = 65535;
+constexpr size_t kMaxLabel = 65527;
+
+void put16(char* at, uint16_t v) {
+    at[0] = char(v & 0xff);
+    at[1] = char(v >> 8);
+}
+
+void put32(char* at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = char((v >> (8 * i)) & 0xff);
+}
+
+// Length of the longest prefix of GBK / GB18030 bytes within `limit` that ends between
+// characters.
+size_t characterCut(const std::string& text, size_t limit) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = uint8_t(text[at]);
+        size_t width = 1;
+        if (lead >= 0x81 && lead <= 0xfe && at + 1 < text.size()) {
+            const auto second = uint8_t(text[at + 1]);
+            width = second >= 0x30 && second <= 0x39 ? 4 : 2;
+        }
+        if (at + width > limit)
+            break;
+        at += width;
+    }
+    return at;
+}
+
+}  // namespace
+
+QString TDS2Excel::CutMessage(int rowsCut, int cellsCut) {
+    QStringList parts;
+    if (rowsCut > 0)
+        parts << QStringLiteral("超出65535行的%1行没有写入").arg(rowsCut);
+    if (cellsCut > 0)
+        parts << QStringLiteral("%1个单元格的文本超过65527字节，已截断").arg(cellsCut);
+    return QStringLiteral("工作表放不下全部结果：") + parts.join(QStringLiteral("；")) + QStringLiteral("。");
+}
+
+void TDS2Excel::record(uint16_t id, const char* body, uint16_t length) {
+    char head[4];
+    put16(head, id);
+    put16(head + 2, length);
+    if (out_->write(head, 4) != 4 || (length > 0 && out_->write(body, length) != length))
+        throw std::runtime_error(out_->errorString().toStdString());
+}
+
+void TDS2Excel::cellHeader(char* body) const {
+    put16(body, row_);
+    put16(body + 2, column_);
+    put16(body + 4, 0);
+}
+
+void TDS2Excel::next() {
+    if (column_ == lastColumn_) {
+        column_ = 0;
+        ++row_;
+    } else {
+        ++column_;
+    }
+}
+
+void TDS2Excel::writeLabel(const std::string& text) {
+    size_t length = text.size();
+    if (length > kMaxLabel) {
+        length = characterCut(text, kMaxLabel);
+        ++cellsCut_;
+    }
+    std::string body(8 + length, '\0');
+    cellHeader(body.data());
+    put16(body.data() + 6, uint16_t(length));
+    std::memcpy(body.data() + 8, text.data(), length);
+    record(kLabel, body.data(), uint16_t(body.size()));
+}
+
+void TDS2Excel::writeField(int index) {
+    const dataset::TField& field = *dataSet_.Field(index);
+    char body[14];
+    cellHeader(body);
+    if (field.IsNull()) {
+        record(kBlank, body, 6);
+        return;
+    }
+    switch (field.DataType()) {
+        case dataset::ftSmallint:
+        case dataset::ftInteger:
+        case dataset::ftWord:
+        case dataset::ftAutoInc: {
+            const int64_t value = field.AsLargeInt();
+            if (value >= -536870912 && value <= 536870911) {
+                put32(body + 6, (uint32_t(int32_t(value)) << 2) | 2u);
+                record(kRk, body, 10);
+                return;
+            }
+            const double d = double(value);
+            std::memcpy(body + 6, &d, 8);
+            record(kNumber, body, 14);
+            return;
+        }
+        case dataset::ftFloat:
+        case dataset::ftCurrency:
+        case dataset::ftBCD: {
+            const double d = field.AsFloat();
+            std::memcpy(body + 6, &d, 8);
+            record(kNumber, body, 14);
+            return;
+        }
+        default:
+            writeLabel(field.AsString());
+    }
+}
+
+void TDS2Excel::Write(QIODevice& out, bool withHeader) {
+    out_ = &out;
+    column_ = row_ = 0;
+    rowsCut_ = cellsCut_ = 0;
+    lastColumn_ = std::max(0, dataSet_.FieldCount() - 1);
+    const char bof[8] = {0, 0, 0x10, 0, 0, 0, 0, 0};
+    record(kBof, bof, 8);
+    // Code page 936, so that every reader shows the texts as they are.
+    char codePage[2];
+    put16(codePage, 936);
+    record(kCodePage, codePage, 2);
+    if (withHeader) {
+        for (int i = 0; i < dataSet_.FieldCount(); ++i) {
+            writeLabel(dataSet_.Field(i)->FieldName());
+            next();
+        }
+    }
+    dataSet_.DisableControls();
+    const dataset::TBookmark bookmark = dataSet_.GetBookmark();
+    try {
+        bool full = false;
+        for (dataSet_.First(); !dataSet_.Eof(); dataSet_.Next()) {
+            if (full) {
+                ++rowsCut_;
+                continue;
+            }
+            for (int i = 0; i < dataSet_.FieldCount(); ++i) {
+                writeField(i);
+                next();
+            }
+            // After the row numbered 65535 the row field would wrap over row 0.
+            full = row_ == 0 && column_ == 0;
+        }
+        record(kEof, nullptr, 0);
+    } catch (...) {
+        dataSet_.EnableControls();
+        throw;
+    }
+    if (!bookmark.empty() && dataSet_.BookmarkValid(bookmark))
+        dataSet_.GotoBookmark(bookmark);
+    dataSet_.EnableControls();
+    out_ = nullptr;
+}
+
+void TDS2Excel::WriteFile(const QString& fileName, bool withHeader) {
+    if (QFile::exists(fileName) && !QFile::remove(fileName))
+        throw std::runtime_error(QStringLiteral("Cannot delete \"%1\"").arg(fileName).toStdString());
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw std::runtime_error(
+            QStringLiteral("Cannot create \"%1\": %2").arg(fileName, file.errorString()).toStdString());
+    Write(file, withHeader);
+}
+
+bool TDS2Excel::SaveAsExcel(bool withHeader, ui::FileDialogSpec& dialog) {
+    dialog.filter = QStringLiteral("Excel文档|*.xls");
+    const std::optional<ui::FileChoice> choice = ui::Prompts::instance().saveFile(dialog);
+    if (!choice || choice->files.isEmpty())
+        return false;
+    QString fileName = choice->files.first();
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".xls");
+    WriteFile(fileName, withHeader);
+    if (rowsCut_ > 0 || cellsCut_ > 0)
+        ui::Prompts::instance().showMessage(CutMessage(rowsCut_, cellsCut_));
+    dialog.fileName = fileName;
+    return true;
+}

@@ -1,0 +1,116 @@
+#include "tools/scrivora-sql/SqlTool.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "datamodule/Settings.h"
+#include "datamodule/Tdm.h"
+#include "platform/sqlaccess/TestServer.h"
+#include "tools/scrivora-notebook/NotebookMaker.h"
+
+using sqlaccess::testing::TTestServer;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    QString out, err;
+};
+
+ToolRun run(const QStringList& args, const QString& script = QString()) {
+    QByteArray bytes = script.toUtf8();
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    ToolRun r;
+    QTextStream out(&r.out), err(&r.err);
+    r.status = RunSqlTool(args, in, out, err);
+    out.flush();
+    err.flush();
+    return r;
+}
+
+const char* kScript =
+    "create or replace table tool_t (id int, name varchar(20));\n"
+    "insert into tool_t values (1, '甲'), (2, 'b;c');\n"
+    "select * from tool_t order by id;\n"
+    "select * from tool_t where id = 0;\n"
+    "select nothing from tool_t;\n"
+    "select count(*) as n from tool_t;";
+
+}  // namespace
+
+TEST(SqlTool, RunsAScriptNativelyAndOverOdbcWithTheSameHistory) {
+    TTestServer& server = TTestServer::Instance(QStringLiteral("sqltool"));
+    QTemporaryDir dir;
+    const ToolRun native = run({"--dialect", "mysql", "--connection", server.mysqlString(), "--xls",
+                                dir.filePath("x"), "--sql", dir.filePath("s")},
+                               QString::fromUtf8(kScript));
+    ASSERT_EQ(native.status, 0) << native.err.toStdString();
+    // Pieces keep their leading line break, as the history memo shows them.
+    QStringList lines = native.out.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 15);
+    EXPECT_TRUE(lines[9].startsWith(QStringLiteral("--")) && lines[9].contains(QStringLiteral("nothing")))
+        << lines[9].toStdString();
+    lines[9] = QStringLiteral("--");
+    EXPECT_EQ(lines,
+              (QStringList{"create or replace table tool_t (id int, name varchar(20));", "",
+                           "insert into tool_t values (1, '甲'), (2, 'b;c');", "",
+                           "select * from tool_t order by id;", "", "select * from tool_t where id = 0;", "",
+                           "select nothing from tool_t;", "--", "", "select nothing from tool_t", "",
+                           "select count(*) as n from tool_t;", ""}));
+    for (const char* name : {"x/结果1.xls", "x/结果2.xls", "s/结果1.sql", "s/结果2.sql"})
+        EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromUtf8(name)))) << name;
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x/结果3.xls"))));
+    QFile script(dir.filePath(QStringLiteral("s/结果1.sql")));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(script.readAll()).contains(QStringLiteral("(2, 'b;c');")));
+
+    const ToolRun odbc =
+        run({"--dialect", "mysql", "--connection", server.odbcString()}, QString::fromUtf8(kScript));
+    ASSERT_EQ(odbc.status, 0) << odbc.err.toStdString();
+    const QStringList odbcLines = odbc.out.split(QLatin1Char('\n'));
+    ASSERT_EQ(odbcLines.size(), lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i == 9)  // the error's wording is the driver's
+            continue;
+        EXPECT_EQ(odbcLines[i], lines[i]);
+    }
+}
+
+TEST(SqlTool, ReadsTheStoredStringOfANotebook) {
+    TTestServer& server = TTestServer::Instance(QStringLiteral("sqltool"));
+    QTemporaryDir dir;
+    const QString notebook = dir.filePath(QStringLiteral("n.mdb"));
+    notebook_maker::NotebookOptions options;
+    options.exportFolder = dir.filePath(QStringLiteral("export"));
+    notebook_maker::MakeNotebook(notebook, options);
+    {
+        tome::TTomeTable ini;
+        ini.SetDatabaseName(Tdm::LocalPath(notebook));
+        ini.SetTableName("y_ini");
+        TSettings(ini).WriteSetting(50, server.mysqlString());
+    }
+    const ToolRun r = run({"--dialect", "mysql", "--notebook", notebook}, QStringLiteral("select 1"));
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("select 1;\n"));
+}
+
+TEST(SqlTool, ExitStatusForBadArgumentsAndFailedConnections) {
+    TTestServer& server = TTestServer::Instance(QStringLiteral("sqltool"));
+    for (const QStringList& args :
+         {QStringList{}, QStringList{"--dialect", "db2", "--connection", "x"},
+          QStringList{"--dialect", "mysql"}, QStringList{"--dialect", "mysql", "--bogus"}})
+        EXPECT_EQ(run(args).status, 2) << args.join(' ').toStdString();
+    const ToolRun failed =
+        run({"--dialect", "mysql", "--connection",
+             QStringLiteral("Data Source=127.0.0.1;Port=%1;User ID=nobody;Password=pw-xyz").arg(server.port)},
+            QStringLiteral("select 1"));
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_FALSE(failed.err.isEmpty());
+    EXPECT_FALSE(failed.err.contains(QStringLiteral("pw-xyz")));
+    EXPECT_TRUE(failed.out.isEmpty());
+}
