@@ -33,36 +33,19 @@ TConnectionString TConnectionString::Parse(const QString& text) {
         while (j < n && text[j] == QLatin1Char(' '))
             ++j;
         QString value;
-        if (j < n && text[j] == QLatin1Char('{')) {
-            // ODBC braces: up to the closing brace ("}}" inside stands for one).
-            ++j;
-            while (j < n) {
-                if (text[j] == QLatin1Char('}')) {
-                    if (j + 1 < n && text[j + 1] == QLatin1Char('}')) {
-                        value += QLatin1Char('}');
-                        j += 2;
-                        continue;
+        const QChar open = j < n ? text[j] : QChar();
+        if (open == QLatin1Char('{') || open == QLatin1Char('"') || open == QLatin1Char('\'')) {
+            // Quoted, or in ODBC braces: up to the closer, which doubled stands for itself.
+            const QChar closer = open == QLatin1Char('{') ? QLatin1Char('}') : open;
+            for (++j; j < n; ++j) {
+                if (text[j] == closer) {
+                    if (j + 1 >= n || text[j + 1] != closer) {
+                        ++j;
+                        break;
                     }
                     ++j;
-                    break;
                 }
-                value += text[j++];
-            }
-            const int next = text.indexOf(QLatin1Char(';'), j);
-            i = next < 0 ? n : next + 1;
-        } else if (j < n && (text[j] == QLatin1Char('"') || text[j] == QLatin1Char('\''))) {
-            const QChar quote = text[j++];
-            while (j < n) {
-                if (text[j] == quote) {
-                    if (j + 1 < n && text[j + 1] == quote) {
-                        value += quote;
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                value += text[j++];
+                value += text[j];
             }
             const int next = text.indexOf(QLatin1Char(';'), j);
             i = next < 0 ? n : next + 1;
