@@ -17,6 +17,26 @@ std::optional<RVCheckpoint> Scan::take(const QTextFormat& f) {
     return RVFormat::checkpointOf(f);
 }
 
+std::optional<RVCheckpoint> Scan::takeForEmpty(const QTextFormat& f) {
+    if (!carriesForEmpty(RVFormat::checkpointIdOf(f)))
+        return std::nullopt;
+    return RVFormat::checkpointOf(f);
+}
+
+std::unordered_set<qint64> idsOnContent(const QTextDocument& doc, const std::vector<qint64>& byFormat) {
+    std::unordered_set<qint64> out;
+    if (byFormat.empty())
+        return out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const int index = it.fragment().charFormatIndex();
+            if (index >= 0 && index < int(byFormat.size()) && byFormat[index] != 0)
+                out.insert(byFormat[index]);
+        }
+    }
+    return out;
+}
+
 std::vector<qint64> idsByFormat(const QTextDocument& doc) {
     const QList<QTextFormat> formats = doc.allFormats();
     std::vector<qint64> ids(formats.size());
@@ -37,18 +57,21 @@ std::vector<Mark> find(const QTextDocument& doc) {
     if (ids.empty())
         return out;
     const QList<QTextFormat> formats = doc.allFormats();
-    Scan scan;
-    auto visit = [&](int formatIndex, int position) {
-        if (formatIndex >= 0 && formatIndex < int(ids.size()) && scan.carries(ids[formatIndex]))
-            out.push_back({ids[formatIndex], position, RVFormat::checkpointOf(formats[formatIndex])});
+    Scan scan(idsOnContent(doc, ids));
+    auto visit = [&](int formatIndex, int position, bool empty) {
+        if (formatIndex < 0 || formatIndex >= int(ids.size()))
+            return;
+        const qint64 id = ids[formatIndex];
+        if (empty ? scan.carriesForEmpty(id) : scan.carries(id))
+            out.push_back({id, position, RVFormat::checkpointOf(formats[formatIndex])});
     };
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         if (b.length() <= 1) {
-            visit(b.charFormatIndex(), b.position());  // the empty paragraph's text item
+            visit(b.charFormatIndex(), b.position(), true);  // the empty paragraph's text item
             continue;
         }
         for (auto it = b.begin(); !it.atEnd(); ++it)
-            visit(it.fragment().charFormatIndex(), it.fragment().position());
+            visit(it.fragment().charFormatIndex(), it.fragment().position(), false);
     }
     return out;
 }

@@ -20,7 +20,15 @@ namespace {
 
 class Extractor {
   public:
-    Extractor(const QTextDocument& doc, const TRVDocument* pictures) : doc_(doc), pictures_(pictures) {}
+    // checkpoints: the document whose items' checkpoints are read (null: the checkpoints
+    // are dropped afterwards, so the scan needs no preparation).
+    Extractor(const QTextDocument& doc, const TRVDocument* pictures,
+              const QTextDocument* checkpoints = nullptr)
+        : doc_(doc), pictures_(pictures) {
+        if (checkpoints)
+            scan_ = RVCheckpoints::Scan(
+                RVCheckpoints::idsOnContent(*checkpoints, RVCheckpoints::idsByFormat(*checkpoints)));
+    }
 
     RVDocModel frame(QTextFrame::iterator it) {
         RVDocModel model;
@@ -118,7 +126,7 @@ class Extractor {
             const QTextCharFormat f = block.charFormat();
             p.items.push_back(RVItem::makeText(QString(), RVFormat::textStyleOf(f)));
             if (block.length() <= 1)
-                p.items.back().checkpoint = scan_.take(f);
+                p.items.back().checkpoint = scan_.takeForEmpty(f);
         }
         return p;
     }
@@ -190,20 +198,21 @@ class Extractor {
 }  // namespace
 
 RVDocModel document(const QTextDocument& doc, const TRVDocument* pictures) {
-    Extractor ex(doc, pictures);
+    Extractor ex(doc, pictures, &doc);
     return ex.frame(doc.rootFrame()->begin());
 }
 
-RVDocModel selection(const QTextCursor& cursor, const TRVDocument* pictures) {
+RVDocModel selection(const QTextCursor& cursor, const TRVDocument* pictures, bool keepCheckpoints) {
     if (!cursor.hasSelection())
         return {};
     QTextDocument tmp;
     QTextCursor c(&tmp);
     c.insertFragment(QTextDocumentFragment(cursor));
     // The fragment carries the source's image names; their bytes come from the source.
-    Extractor ex(*cursor.document(), pictures);
+    Extractor ex(*cursor.document(), pictures, keepCheckpoints ? &tmp : nullptr);
     RVDocModel model = ex.frame(tmp.rootFrame()->begin());
-    model.dropCheckpoints();  // the checkpoints stay with the original
+    if (!keepCheckpoints)
+        model.dropCheckpoints();  // the checkpoints stay with the original
     return model;
 }
 

@@ -14,6 +14,7 @@ namespace RVExtractor {
 RVDocModel document(const QTextDocument& doc, const TRVDocument* pictures);
 
 // The selected part of a document, without checkpoints: a copy does not take them along.
-RVDocModel selection(const QTextCursor& cursor, const TRVDocument* pictures);
+// A move does: keepCheckpoints takes them with the selected items.
+RVDocModel selection(const QTextCursor& cursor, const TRVDocument* pictures, bool keepCheckpoints = false);
 
 }  // namespace RVExtractor

@@ -111,7 +111,8 @@ int TRVItemScope::itemAt(int position) const {
     for (int i = 0; i < itemCount(); ++i) {
         const Item& it = items_[i];
         if (it.kind == TRVItemKind::Table) {
-            if (position >= it.start && position <= it.end)
+            // The position right after the table starts the next paragraph.
+            if (position >= it.start && position < it.end)
                 return i;
         } else if (it.kind != TRVItemKind::ListMarker && it.blockPosition == blockPosition &&
                    position >= it.start && position <= it.end) {

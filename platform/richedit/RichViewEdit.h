@@ -71,6 +71,10 @@ class TRichViewEdit : public TCustomRichView {
     // Selected text, paragraphs separated by '\n'.
     QString selectedText() const;
 
+    // Moves the selection to a position outside it, the items' checkpoints going along
+    // (a heading stays on its text). One undo step; false when nothing was moved.
+    bool moveSelection(int position);
+
     // Pastes the clipboard's text only, in the caret's text style.
     void pasteText();
     // Inserts formatted content whose styles refer to sheet; styles are added as needed.
@@ -126,6 +130,7 @@ class TRichViewEdit : public TCustomRichView {
     void keyReleaseEvent(QKeyEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
   private:
     struct Segment {

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QTextBlock>
@@ -108,6 +109,38 @@ void TRichViewEdit::insertFromMimeData(const QMimeData* source) {
     }
     if (source->hasText())
         insertText(source->text());
+}
+
+bool TRichViewEdit::moveSelection(int position) {
+    QTextCursor c = textCursor();
+    if (isReadOnly() || !c.hasSelection() || c.hasComplexSelection() || position < 0 ||
+        position > document()->characterCount() - 1)
+        return false;
+    const int start = c.selectionStart(), end = c.selectionEnd();
+    if (position >= start && position <= end)
+        return false;
+    const RVDocModel model = RVExtractor::selection(c, rvDocument(), true);
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    c.removeSelectedText();
+    c.setPosition(position > end ? position - (end - start) : position);
+    RVBuilder::insert(c, model, rvStyle(), *rvDocument());
+    edit.endEditBlock();
+    setTextCursor(c);
+    return true;
+}
+
+void TRichViewEdit::dropEvent(QDropEvent* e) {
+    // Text dragged within the editor moves with its checkpoints; Qt's own move would
+    // take it through a copy, which carries none.
+    if (e->source() == viewport() && e->dropAction() == Qt::MoveAction &&
+        moveSelection(cursorForPosition(e->position().toPoint()).position())) {
+        e->acceptProposedAction();
+        QDragLeaveEvent done;  // ends the drag display of the base class
+        TCustomRichView::dragLeaveEvent(&done);
+        return;
+    }
+    TCustomRichView::dropEvent(e);
 }
 
 void TRichViewEdit::pasteText() {

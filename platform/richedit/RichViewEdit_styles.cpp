@@ -77,10 +77,20 @@ void TRichViewEdit::convertText(const std::function<int(int)>& convert) {
         QTextCharFormat format;  // its tag and checkpoint stay
     };
     std::vector<Piece> pieces;
-    std::vector<int> order;  // distinct styles in the order met
+    std::vector<QTextBlock> empty;  // empty paragraphs: their own style is what typing uses
+    std::vector<int> order;         // distinct styles in the order met
+    auto meet = [&order](int style) {
+        if (std::find(order.begin(), order.end(), style) == order.end())
+            order.push_back(style);
+    };
     for (const Segment& s : selectionRanges()) {
         for (QTextBlock b = document()->findBlock(s.start); b.isValid() && b.position() <= s.end;
              b = b.next()) {
+            if (b.length() <= 1) {
+                meet(RVFormat::textStyleOf(b.charFormat()));
+                empty.push_back(b);
+                continue;
+            }
             for (auto it = b.begin(); !it.atEnd(); ++it) {
                 QTextFragment frag = it.fragment();
                 int fs = std::max(frag.position(), s.start);
@@ -89,8 +99,7 @@ void TRichViewEdit::convertText(const std::function<int(int)>& convert) {
                 if (fs >= fe || f.isImageFormat() || RVFormat::isLine(f))
                     continue;
                 int style = RVFormat::textStyleOf(f);
-                if (std::find(order.begin(), order.end(), style) == order.end())
-                    order.push_back(style);
+                meet(style);
                 pieces.push_back({fs, fe, style, f});
             }
         }
@@ -106,6 +115,12 @@ void TRichViewEdit::convertText(const std::function<int(int)>& convert) {
         c.setCharFormat(RVFormat::withCheckpointOf(
             RVFormat::charFormat(rvStyle(), mapped[p.style], p.format.stringProperty(RVFormat::Tag)),
             p.format));
+    }
+    for (const QTextBlock& b : empty) {
+        const QTextCharFormat f = b.charFormat();
+        c.setPosition(b.position());
+        c.setBlockCharFormat(
+            RVFormat::withCheckpointOf(RVFormat::charFormat(rvStyle(), mapped[RVFormat::textStyleOf(f)]), f));
     }
     c.endEditBlock();
     checkCurrentStyles();

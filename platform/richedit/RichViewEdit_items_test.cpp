@@ -1,0 +1,130 @@
+// Items next to tables, empty paragraphs under conversions, and headings that stay on
+// their text while the user edits around them.
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QTest>
+#include <QTextBlock>
+
+#include "platform/richedit/RVEditorFixture.h"
+
+namespace {
+
+class ItemsTest : public RVEditorFixture {
+  protected:
+    // The document's checkpoints as "name@position".
+    QStringList headings() {
+        QStringList out;
+        for (const TRVCheckpointInfo& c : editor.checkpoints())
+            out << QStringLiteral("%1@%2").arg(c.name).arg(c.position);
+        return out;
+    }
+    // The checkpoints as the stored document holds them: "name:text of its item".
+    QStringList storedHeadings() {
+        QStringList out;
+        for (const RVBlock& b : editor.toModel().blocks)
+            for (const RVItem& item : b.para.items)
+                if (item.checkpoint)
+                    out << item.checkpoint->name + QLatin1Char(':') + item.text.text;
+        return out;
+    }
+    int blockStart(int no) { return editor.document()->findBlockByNumber(no).position(); }
+};
+
+TEST_F(ItemsTest, TheItemRightAfterATableIsTheNextParagraphs) {
+    RVDocModel doc;
+    RVBlock table;
+    table.table = std::make_shared<RVTable>(RVTable::make(2, 2));
+    doc.blocks.push_back(table);
+    doc.addParagraph(RVTestDocs::paragraph(QStringLiteral("below"), 0));
+    editor.loadModel(doc, RVTestDocs::sheet());
+    const int below = editor.document()->lastBlock().position();
+    caretAt(below);
+    const TRVItemScope scope = editor.itemScope();
+    const int no = editor.caretItemNo();
+    ASSERT_GE(no, 0);
+    EXPECT_EQ(scope.itemKind(no), TRVItemKind::Text);
+    EXPECT_EQ(scope.item(no).start, below);
+    EXPECT_TRUE(scope.isParaStart(no));
+    EXPECT_EQ(scope.itemKind(no - 1), TRVItemKind::Table);
+
+    editor.setCheckpointAtCaret(QStringLiteral("after the table"), QStringLiteral("1"));
+    EXPECT_EQ(headings(), QStringList{QStringLiteral("after the table@%1").arg(below)});
+}
+
+TEST_F(ItemsTest, AConversionOverASelectionConvertsItsEmptyParagraphs) {
+    RVDocModel doc;
+    doc.addParagraph(RVTestDocs::paragraph(QStringLiteral("text"), 0));
+    doc.addParagraph(RVTestDocs::paragraph(QString(), 0));
+    doc.addParagraph(RVTestDocs::paragraph(QStringLiteral("more"), 0));
+    doc.addParagraph(RVTestDocs::paragraph(QString(), 0));
+    editor.loadModel(doc, RVTestDocs::sheet());
+    std::vector<int> seen;
+    editor.OnStyleConversion = [&](int style, int) {
+        seen.push_back(style);
+        return 3;
+    };
+    editor.selectAll();
+    editor.applyStyleConversion(6);
+    EXPECT_EQ(seen, std::vector<int>{0});
+    for (const int blank : {1, 3}) {
+        SCOPED_TRACE(blank);
+        caretAt(blockStart(blank));
+        EXPECT_EQ(editor.currentTextStyleNo(), 3);
+        editor.insertText(QStringLiteral("typed"));
+        EXPECT_EQ(editor.toModel().blocks[blank].para.items[0].text.style, 3);
+    }
+    // An empty paragraph outside the selection keeps its style.
+    editor.loadModel(doc, RVTestDocs::sheet());
+    select(0, 4);
+    editor.applyStyleConversion(6);
+    caretAt(blockStart(1));
+    EXPECT_EQ(editor.currentTextStyleNo(), 0);
+}
+
+TEST_F(ItemsTest, AHeadingOnAnEmptyParagraphStaysOnTheTextTypedThere) {
+    RVDocModel doc;
+    doc.addParagraph(RVTestDocs::paragraph(QStringLiteral("intro"), 0));
+    doc.addParagraph(RVTestDocs::paragraph(QString(), 0));
+    editor.loadModel(doc, RVTestDocs::sheet());
+    const int blank = blockStart(1);
+    caretAt(blank);
+    editor.setCheckpointAtCaret(QStringLiteral("H"), QStringLiteral("1"));
+    QTest::keyClicks(&editor, QStringLiteral("Title"));
+    caretAt(blank);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_EQ(editor.plainText(), QStringLiteral("intro\n\nTitle"));
+    EXPECT_EQ(headings(), QStringList{QStringLiteral("H@%1").arg(blank + 1)});
+    EXPECT_EQ(storedHeadings(), QStringList{QStringLiteral("H:Title")});
+    // Reloaded, it is still there.
+    const RVDocModel stored = editor.toModel();
+    editor.loadModel(stored, editor.rvStyle());
+    EXPECT_EQ(headings(), QStringList{QStringLiteral("H@%1").arg(blank + 1)});
+    // A heading on a paragraph that stays empty stays on it.
+    caretAt(blank);
+    editor.setCheckpointAtCaret(QStringLiteral("E"), QStringLiteral("1"));
+    EXPECT_EQ(storedHeadings(), (QStringList{QStringLiteral("E:"), QStringLiteral("H:Title")}));
+}
+
+TEST_F(ItemsTest, MovedTextTakesItsHeadingAlongInOneUndoStep) {
+    // "plain bold plain again" / "second paragraph"; a heading on "second paragraph".
+    caretAt(25);
+    editor.setCheckpointAtCaret(QStringLiteral("H"), QStringLiteral("1"));
+    select(23, 39);
+    ASSERT_TRUE(editor.moveSelection(0));
+    EXPECT_EQ(editor.plainText(), QStringLiteral("second paragraphplain bold plain again\n"));
+    EXPECT_EQ(headings(), QStringList{QStringLiteral("H@0")});
+    EXPECT_EQ(storedHeadings(), QStringList{QStringLiteral("H:second paragraph")});
+    // Moving onto itself does nothing.
+    select(0, 6);
+    EXPECT_FALSE(editor.moveSelection(3));
+    editor.undo();
+    EXPECT_EQ(editor.plainText(), QStringLiteral("plain bold plain again\nsecond paragraph"));
+    EXPECT_EQ(headings(), QStringList{QStringLiteral("H@23")});
+    // A move forward lands where the position was before the text left.
+    select(0, 6);
+    ASSERT_TRUE(editor.moveSelection(22));
+    EXPECT_EQ(editor.plainText(), QStringLiteral("bold plain againplain \nsecond paragraph"));
+}
+
+}  // namespace
