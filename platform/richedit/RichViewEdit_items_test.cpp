@@ -2,11 +2,13 @@
 // their text while the user edits around them.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTextBlock>
 
 #include "platform/richedit/RVEditorFixture.h"
+#include "platform/richedit/RVFormat.h"
 
 namespace {
 
@@ -125,6 +127,29 @@ TEST_F(ItemsTest, MovedTextTakesItsHeadingAlongInOneUndoStep) {
     select(0, 6);
     ASSERT_TRUE(editor.moveSelection(22));
     EXPECT_EQ(editor.plainText(), QStringLiteral("bold plain againplain \nsecond paragraph"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemsTest, ALargeConversionIsLaidOutWithThePageSizeKept) {
+    RVDocModel doc;
+    for (int i = 0; i < 1200; ++i)
+        doc.addParagraph(RVTestDocs::paragraph(QString(100, QLatin1Char('w')), i % 2));
+    editor.loadModel(doc, RVTestDocs::sheet());
+    editor.format();
+    const QSizeF page = editor.document()->pageSize();
+    const qreal height = editor.document()->size().height();
+    editor.OnStyleConversion = [](int, int) { return 5; };  // 12 pt instead of 10
+    editor.selectAll();
+    editor.applyStyleConversion(6);
+    EXPECT_EQ(editor.document()->pageSize(), page);
+    const QTextBlock last = editor.document()->lastBlock();
+    EXPECT_EQ(RVFormat::textStyleOf(last.begin().fragment().charFormat()), 5);
+    // Laid out in the new size to the end.
+    editor.document()->documentLayout()->blockBoundingRect(last);
+    EXPECT_GT(editor.document()->size().height(), height);
 }
 
 }  // namespace

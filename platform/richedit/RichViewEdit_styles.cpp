@@ -28,6 +28,31 @@ QTextFrame* frameOf(const QTextBlock& block) {
     return c.currentFrame();
 }
 
+// Qt lays out a changed range whole before the change returns, but a loaded document
+// lazily: what is in view at once, the rest in growing steps afterwards. A change over
+// much of a long document is laid out the second way, so the command returns at once.
+class LazyRelayout {
+  public:
+    static constexpr int kLargeChange = 100000;  // characters
+
+    LazyRelayout(QTextDocument* doc, int changed) : doc_(changed >= kLargeChange ? doc : nullptr) {
+        if (!doc_)
+            return;
+        size_ = doc_->pageSize();
+        doc_->setPageSize(QSizeF());  // no layout while the change is made
+    }
+    ~LazyRelayout() {
+        if (doc_)
+            doc_->setPageSize(size_);  // a layout of the whole document, done lazily
+    }
+    LazyRelayout(const LazyRelayout&) = delete;
+    LazyRelayout& operator=(const LazyRelayout&) = delete;
+
+  private:
+    QTextDocument* doc_;
+    QSizeF size_;
+};
+
 }  // namespace
 
 std::vector<TRichViewEdit::Segment> TRichViewEdit::selectionRanges() const {
@@ -76,6 +101,7 @@ void TRichViewEdit::convertText(const std::function<int(int)>& convert) {
         int start, end, style;
         QTextCharFormat format;  // its tag and checkpoint stay
     };
+    const std::vector<Segment> ranges = selectionRanges();
     std::vector<Piece> pieces;
     std::vector<QTextBlock> empty;  // empty paragraphs: their own style is what typing uses
     std::vector<int> order;         // distinct styles in the order met
@@ -83,7 +109,7 @@ void TRichViewEdit::convertText(const std::function<int(int)>& convert) {
         if (std::find(order.begin(), order.end(), style) == order.end())
             order.push_back(style);
     };
-    for (const Segment& s : selectionRanges()) {
+    for (const Segment& s : ranges) {
         for (QTextBlock b = document()->findBlock(s.start); b.isValid() && b.position() <= s.end;
              b = b.next()) {
             if (b.length() <= 1) {
@@ -107,6 +133,10 @@ void TRichViewEdit::convertText(const std::function<int(int)>& convert) {
     std::map<int, int> mapped;
     for (int style : order)
         mapped[style] = convert(style);
+    int span = 0;
+    for (const Segment& s : ranges)
+        span += s.end - s.start;
+    LazyRelayout lazy(document(), span);
     QTextCursor c(document());
     c.beginEditBlock();
     for (const Piece& p : pieces) {
@@ -137,6 +167,7 @@ void TRichViewEdit::convertParagraphs(const std::function<int(int)>& convert) {
     std::map<int, int> mapped;
     for (int style : order)
         mapped[style] = convert(style);
+    LazyRelayout lazy(document(), blocks.empty() ? 0 : blocks.back().position() - blocks.front().position());
     QTextCursor c(document());
     c.beginEditBlock();
     for (const QTextBlock& b : blocks) {
