@@ -28,11 +28,22 @@ enum class SqlLineState : int {
     DoubleQuoted = 3,  // a string in MySQL, a delimited identifier elsewhere
     Backticked = 4,    // MySQL
     Bracketed = 5,     // SQL Server
+    QQuoted = 6,       // Oracle's q'<d>...<d>' string; the closing <d> sits above the low byte
 };
+
+inline SqlLineState qQuotedState(char16_t close) {
+    return SqlLineState(int(SqlLineState::QQuoted) | (int(close) << 8));
+}
+inline bool isQQuoted(SqlLineState state) {
+    return (int(state) & 0xFF) == int(SqlLineState::QQuoted);
+}
+inline char16_t qQuoteClose(SqlLineState state) {
+    return char16_t(int(state) >> 8);
+}
 
 struct SqlToken {
     SqlTokenKind kind;
-    int start;   // index in the line, in UTF-16 units
+    int start;  // index in the line, in UTF-16 units
     int length;
     bool operator==(const SqlToken&) const = default;
 };

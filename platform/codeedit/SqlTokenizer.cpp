@@ -4,7 +4,9 @@
 
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 bool isHexDigit(QChar c) {
     return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
@@ -51,9 +53,7 @@ class Scanner {
         pos_ = end;
     }
 
-    bool isIdentStart(QChar c) const {
-        return c.isLetter() || c == u'_' || (sqlServer() && c == u'#');
-    }
+    bool isIdentStart(QChar c) const { return c.isLetter() || c == u'_' || (sqlServer() && c == u'#'); }
     bool isIdentPart(QChar c) const {
         return c.isLetterOrNumber() || c == u'_' || c == u'$' || (c == u'#' && !mySql()) ||
                (c == u'@' && sqlServer());
@@ -134,7 +134,43 @@ class Scanner {
     SqlLineState continueOpen(SqlLineState state) {
         if (state == SqlLineState::BlockComment)
             return blockComment(0);
+        if (isQQuoted(state))
+            return qQuotedBody(qQuoteClose(state), 0);
         return quoted(state, 0);
+    }
+
+    // Oracle's alternative quoting q'<d>...<d>' (nq'...' national): the string ends at the
+    // closing delimiter followed by a quote; brackets close with their partner. quote is
+    // the index of the first quote; false when no delimiter follows it.
+    bool qQuotedAt(int quote, SqlLineState& open) {
+        const QChar d = at(quote + 1);
+        if (quote + 1 >= n_ || d.isSpace() || d == u'\'' || d.isSurrogate())
+            return false;
+        static const char16_t kPairs[][2] = {{u'[', u']'}, {u'{', u'}'}, {u'(', u')'}, {u'<', u'>'}};
+        char16_t close = d.unicode();
+        for (const auto& pair : kPairs)
+            if (close == pair[0])
+                close = pair[1];
+        open = qQuotedBody(close, quote + 2);
+        return true;
+    }
+
+    SqlLineState qQuotedBody(char16_t close, int from) {
+        for (int i = from; i + 1 < n_; ++i) {
+            if (s_[i] == close && s_[i + 1] == u'\'') {
+                push(SqlTokenKind::String, i + 2);
+                return SqlLineState::Normal;
+            }
+        }
+        push(SqlTokenKind::String, n_);
+        return qQuotedState(close);
+    }
+
+    // MySQL's hexadecimal x'4D' and bit b'101' literals: one number token up to the
+    // closing quote, or the line end (they never span lines).
+    int prefixedNumberEnd(int quote) const {
+        const int close = int(s_.indexOf(u'\'', quote + 1));
+        return close < 0 ? n_ : close + 1;
     }
 
     int numberEnd(int i) const {
@@ -169,6 +205,7 @@ class Scanner {
     SqlLineState next() {
         const QChar c = s_[pos_];
         const QChar c1 = at(pos_ + 1);
+        SqlLineState open = SqlLineState::Normal;
         if (c.isSpace()) {
             int i = pos_;
             while (i < n_ && s_[i].isSpace())
@@ -180,6 +217,14 @@ class Scanner {
             return blockComment(pos_ + 2);
         } else if (c == u'\'') {
             return quoted(SqlLineState::SingleQuoted, pos_ + 1);
+        } else if (dialect_ == SqlDialect::Oracle && (c == u'q' || c == u'Q') && c1 == u'\'' &&
+                   qQuotedAt(pos_ + 1, open)) {
+            return open;
+        } else if (dialect_ == SqlDialect::Oracle && (c == u'n' || c == u'N') && (c1 == u'q' || c1 == u'Q') &&
+                   at(pos_ + 2) == u'\'' && qQuotedAt(pos_ + 2, open)) {
+            return open;
+        } else if (mySql() && (c == u'x' || c == u'X' || c == u'b' || c == u'B') && c1 == u'\'') {
+            push(SqlTokenKind::Number, prefixedNumberEnd(pos_ + 1));
         } else if ((c == u'N' || c == u'n') && c1 == u'\'') {
             return quoted(SqlLineState::SingleQuoted, pos_ + 2);  // national string N'...'
         } else if (c == u'"') {
@@ -222,4 +267,6 @@ std::vector<SqlToken> SqlTokenizer::tokenize(QStringView line, SqlLineState& sta
     return Scanner(dialect_, line).run(state);
 }
 
-SqlTokenKind SqlTokenizer::classifyWord(QStringView word) const { return classifySqlWord(dialect_, word); }
+SqlTokenKind SqlTokenizer::classifyWord(QStringView word) const {
+    return classifySqlWord(dialect_, word);
+}

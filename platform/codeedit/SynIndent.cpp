@@ -5,8 +5,12 @@
 namespace SynIndent {
 
 namespace {
-bool isBlankChar(QChar c) { return c == u' ' || c == u'\t'; }
-int advance(QChar c, int col, int tabWidth) { return c == u'\t' ? nextTabStop(col, tabWidth) : col + 1; }
+bool isBlankChar(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+int advance(QChar c, int col, int tabWidth) {
+    return c == u'\t' ? nextTabStop(col, tabWidth) : col + 1;
+}
 }  // namespace
 
 int nextTabStop(int col, int tabWidth) {
@@ -36,10 +40,23 @@ int leadingWhitespaceLength(QStringView line) {
     return i;
 }
 
-bool isBlank(QStringView line) { return leadingWhitespaceLength(line) == int(line.size()); }
+bool isBlank(QStringView line) {
+    return leadingWhitespaceLength(line) == int(line.size());
+}
 
 int indentWidth(QStringView line, int tabWidth) {
     return columnOf(line, leadingWhitespaceLength(line), tabWidth);
+}
+
+QString shiftedIndent(QStringView line, int columns, int tabWidth) {
+    const QStringView lead = line.left(leadingWhitespaceLength(line));
+    if (columns >= 0)
+        return QString(columns, u' ') + lead.toString();
+    const int target = std::max(0, columnOf(lead, int(lead.size()), tabWidth) + columns);
+    int keep = positionOfColumn(lead, target, tabWidth);
+    if (columnOf(lead, keep, tabWidth) > target)
+        --keep;
+    return lead.left(keep).toString() + QString(target - columnOf(lead, keep, tabWidth), u' ');
 }
 
 int smartTabColumn(QStringView previousLine, int col, int tabWidth) {

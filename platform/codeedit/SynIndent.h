@@ -2,6 +2,7 @@
 // multiple of the tab width.
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 namespace SynIndent {
@@ -17,6 +18,11 @@ bool isBlank(QStringView line);
 int indentWidth(QStringView line, int tabWidth);
 
 int nextTabStop(int col, int tabWidth);
+
+// The leading whitespace of line moved by columns: spaces put in front, or, for a
+// negative count, whitespace taken off its end (a tab reaching over the new width turns
+// into spaces); never below column 0.
+QString shiftedIndent(QStringView line, int columns, int tabWidth);
 // Where Tab at column col goes: under the start of the next word of the line above
 // (previousLine, the nearest non-blank one), or the next tab stop when that line has no
 // word beyond col.

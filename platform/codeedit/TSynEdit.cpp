@@ -13,12 +13,16 @@ namespace {
 
 constexpr int kGutterMargin = 4;
 
-Qt::KeyboardModifiers modifiersOf(const QKeyEvent* e) { return e->modifiers() & ~Qt::KeypadModifier; }
+Qt::KeyboardModifiers modifiersOf(const QKeyEvent* e) {
+    return e->modifiers() & ~Qt::KeypadModifier;
+}
 
 }  // namespace
 
 TSynEdit::TSynEdit(QWidget* parent)
-    : QPlainTextEdit(parent), colouring_(new SqlSyntaxHighlighter(document())), gutter_(new TSynGutter(this)) {
+    : QPlainTextEdit(parent),
+      colouring_(new SqlSyntaxHighlighter(document())),
+      gutter_(new TSynGutter(this)) {
     QFont f(QStringLiteral("Courier New"));
     f.setPixelSize(13);
     f.setStyleHint(QFont::TypeWriter);
@@ -31,9 +35,13 @@ TSynEdit::TSynEdit(QWidget* parent)
     updateGutterWidth();
 }
 
-void TSynEdit::setHighlighter(TSynSQLSyn* highlighter) { colouring_->setSyn(highlighter); }
+void TSynEdit::setHighlighter(TSynSQLSyn* highlighter) {
+    colouring_->setSyn(highlighter);
+}
 
-TSynSQLSyn* TSynEdit::highlighter() const { return colouring_->syn(); }
+TSynSQLSyn* TSynEdit::highlighter() const {
+    return colouring_->syn();
+}
 
 void TSynEdit::setText(const QString& text) {
     QString t = text;
@@ -56,7 +64,9 @@ QString TSynEdit::selText() const {
     return s;
 }
 
-void TSynEdit::setSelText(const QString& text) { textCursor().insertText(text); }
+void TSynEdit::setSelText(const QString& text) {
+    textCursor().insertText(text);
+}
 
 void TSynEdit::deleteLine() {
     QTextCursor c = textCursor();
@@ -130,8 +140,22 @@ void TSynEdit::keyPressEvent(QKeyEvent* e) {
                 }
                 break;
             case Qt::Key_Tab:
+                if (plain && textCursor().hasSelection()) {
+                    shiftLines(blockIndent_);
+                    return;
+                }
                 if (plain) {
                     insertTab();
+                    return;
+                }
+                if (mods == Qt::ShiftModifier) {
+                    shiftLines(-blockIndent_);
+                    return;
+                }
+                break;
+            case Qt::Key_Backtab:
+                if (plain || mods == Qt::ShiftModifier) {
+                    shiftLines(-blockIndent_);
                     return;
                 }
                 break;
@@ -185,6 +209,57 @@ void TSynEdit::insertTab() {
     c.insertText(QString(target - col, u' '));
     c.endEditBlock();
     setTextCursor(c);
+    ensureCursorVisible();
+}
+
+void TSynEdit::shiftLines(int columns) {
+    QTextDocument* doc = document();
+    const QTextCursor sel = textCursor();
+    const int from = sel.selectionStart();
+    const int to = sel.selectionEnd();
+    const QTextBlock first = doc->findBlock(from);
+    QTextBlock last = doc->findBlock(to);
+    if (last != first && to == last.position())
+        last = last.previous();
+
+    // Anchor and caret as line and column, moved along with their line's indent.
+    struct Mark {
+        int line;
+        int col;
+    };
+    auto markOf = [doc](int pos) {
+        const QTextBlock b = doc->findBlock(pos);
+        return Mark{b.blockNumber(), pos - b.position()};
+    };
+    Mark anchor = markOf(sel.anchor());
+    Mark caret = markOf(sel.position());
+
+    QTextCursor edit(doc);
+    edit.beginEditBlock();
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        const QString line = b.text();
+        const int oldLead = SynIndent::leadingWhitespaceLength(line);
+        const QString lead = SynIndent::shiftedIndent(line, columns, tabWidth_);
+        if (!(columns > 0 && SynIndent::isBlank(line)) && lead != QStringView(line).left(oldLead)) {
+            edit.setPosition(b.position());
+            edit.setPosition(b.position() + oldLead, QTextCursor::KeepAnchor);
+            edit.insertText(lead);
+            const int moved = int(lead.size()) - oldLead;
+            for (Mark* m : {&anchor, &caret}) {
+                if (m->line != b.blockNumber() || m->col == 0)
+                    continue;  // a line start stays one: whole selected lines stay selected
+                m->col = m->col >= oldLead || moved > 0 ? m->col + moved : std::min(m->col, int(lead.size()));
+            }
+        }
+        if (b == last)
+            break;
+    }
+    edit.endEditBlock();
+
+    QTextCursor after(doc);
+    after.setPosition(doc->findBlockByNumber(anchor.line).position() + anchor.col);
+    after.setPosition(doc->findBlockByNumber(caret.line).position() + caret.col, QTextCursor::KeepAnchor);
+    setTextCursor(after);
     ensureCursorVisible();
 }
 
@@ -262,7 +337,8 @@ void TSynEdit::paintGutter(QPaintEvent* e) {
     while (block.isValid() && top <= e->rect().bottom()) {
         const int bottom = top + qRound(blockBoundingRect(block).height());
         if (block.isVisible() && bottom >= e->rect().top())
-            p.drawText(0, top, textWidth, lineHeight, Qt::AlignRight, QString::number(block.blockNumber() + 1));
+            p.drawText(0, top, textWidth, lineHeight, Qt::AlignRight,
+                       QString::number(block.blockNumber() + 1));
         block = block.next();
         top = bottom;
     }

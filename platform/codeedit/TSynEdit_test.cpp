@@ -16,11 +16,19 @@ void putCaret(TSynEdit& edit, int line, int col) {
     edit.setTextCursor(c);
 }
 
-int caretLine(const TSynEdit& edit) { return edit.textCursor().blockNumber(); }
-int caretCol(const TSynEdit& edit) { return edit.textCursor().positionInBlock(); }
-QString lastLine(const TSynEdit& edit) { return edit.document()->lastBlock().text(); }
+int caretLine(const TSynEdit& edit) {
+    return edit.textCursor().blockNumber();
+}
+int caretCol(const TSynEdit& edit) {
+    return edit.textCursor().positionInBlock();
+}
+QString lastLine(const TSynEdit& edit) {
+    return edit.document()->lastBlock().text();
+}
 
-QString nLines(int n) { return QStringList(n, QStringLiteral("x")).join(u'\n'); }
+QString nLines(int n) {
+    return QStringList(n, QStringLiteral("x")).join(u'\n');
+}
 
 TEST(TSynEdit, StartsEmptyInAMonospaceFontWithoutWrapping) {
     TSynEdit edit;
@@ -43,7 +51,8 @@ TEST(TSynEdit, GutterHasRoomForTheDigitsOfTheLineCountAndAtLeastTwo) {
     for (const auto& c : cases) {
         edit.setText(nLines(c.lines));
         EXPECT_EQ(edit.gutterDigits(), c.digits) << c.lines << " lines";
-        EXPECT_EQ(edit.viewport()->x() - edit.contentsRect().left(), edit.gutterWidth()) << c.lines << " lines";
+        EXPECT_EQ(edit.viewport()->x() - edit.contentsRect().left(), edit.gutterWidth())
+            << c.lines << " lines";
         if (c.digits == 2)
             twoDigitWidth = edit.gutterWidth();
         EXPECT_EQ(edit.gutterWidth() - twoDigitWidth, (c.digits - 2) * digit) << c.lines << " lines";
@@ -63,12 +72,9 @@ TEST(TSynEdit, LinesAndTextFollowTheTextBuffer) {
     struct {
         const char* text;
         QStringList lines;
-    } cases[] = {{"", {}},
-                 {"a", {"a"}},
-                 {"a\n", {"a"}},
-                 {"a\n\n", {"a", ""}},
-                 {"\n", {""}},
-                 {"a\r\nb\rc", {"a", "b", "c"}}};
+    } cases[] = {{"", {}},       {"a", {"a"}},
+                 {"a\n", {"a"}}, {"a\n\n", {"a", ""}},
+                 {"\n", {""}},   {"a\r\nb\rc", {"a", "b", "c"}}};
     for (const auto& c : cases) {
         edit.setText(QString::fromUtf8(c.text));
         EXPECT_EQ(edit.lines(), c.lines) << c.text;
@@ -117,7 +123,7 @@ TEST(TSynEdit, EnterCopiesTheLeadingWhitespaceAndUndoesAsOneStep) {
 struct TabCase {
     const char* text;  // the caret stands at the end
     int tabWidth;
-    int column;        // where one Tab takes it
+    int column;  // where one Tab takes it
 };
 
 class SmartTab : public ::testing::TestWithParam<TabCase> {};
@@ -135,26 +141,69 @@ TEST_P(SmartTab, MovesUnderTheNextWordAboveOrToTheNextTabStop) {
         << "spaces only, no tab character";
 }
 
-INSTANTIATE_TEST_SUITE_P(TSynEdit, SmartTab, ::testing::Values(
-    TabCase{"", 8, 8},
-    TabCase{"abc", 4, 4},
-    TabCase{"select name, id\n", 8, 7},
-    TabCase{"select name, id\n       ", 8, 13},
-    TabCase{"select name, id\n             ", 8, 16},
-    TabCase{"select name, id\nxy", 8, 7},
-    TabCase{"    where\n\n   \n", 8, 4},
-    TabCase{"\tfoo bar\n   ", 8, 8},
-    TabCase{"ab\n                    ", 4, 24}));
+INSTANTIATE_TEST_SUITE_P(
+    TSynEdit, SmartTab,
+    ::testing::Values(TabCase{"", 8, 8}, TabCase{"abc", 4, 4}, TabCase{"select name, id\n", 8, 7},
+                      TabCase{"select name, id\n       ", 8, 13},
+                      TabCase{"select name, id\n             ", 8, 16}, TabCase{"select name, id\nxy", 8, 7},
+                      TabCase{"    where\n\n   \n", 8, 4}, TabCase{"\tfoo bar\n   ", 8, 8},
+                      TabCase{"ab\n                    ", 4, 24}));
 
-TEST(TSynEdit, TabReplacesTheSelection) {
-    TSynEdit edit;
-    edit.setText(QStringLiteral("abcd"));
+void select(TSynEdit& edit, int fromLine, int fromCol, int toLine, int toCol) {
+    const QTextDocument* doc = edit.document();
     QTextCursor c = edit.textCursor();
-    c.setPosition(1);
-    c.setPosition(3, QTextCursor::KeepAnchor);
+    c.setPosition(doc->findBlockByNumber(fromLine).position() + fromCol);
+    c.setPosition(doc->findBlockByNumber(toLine).position() + toCol, QTextCursor::KeepAnchor);
     edit.setTextCursor(c);
+}
+
+TEST(TSynEdit, TabAndShiftTabMoveTheSelectedLines) {
+    TSynEdit edit;
+    edit.setText(QStringLiteral("select a\n  from t\nwhere x"));
+    select(edit, 0, 0, 1, 8);
     QTest::keyClick(&edit, Qt::Key_Tab);
-    EXPECT_EQ(edit.text(), QStringLiteral("a       d"));
+    EXPECT_EQ(edit.text(), QStringLiteral("  select a\n    from t\nwhere x"));
+    EXPECT_EQ(edit.selText(), QStringLiteral("  select a\n    from t")) << "the same lines stay selected";
+
+    QTest::keyClick(&edit, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(&edit, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(edit.text(), QStringLiteral("select a\nfrom t\nwhere x")) << "no line goes below column 0";
+    EXPECT_EQ(edit.selText(), QStringLiteral("select a\nfrom t"));
+    edit.undo();
+    EXPECT_EQ(edit.text(), QStringLiteral("select a\n  from t\nwhere x")) << "one undo step per key";
+
+    struct {
+        const char* text;
+        int fromLine, fromCol, toLine, toCol;
+        bool outdent;
+        const char* after;
+        const char* selected;
+    } cases[] = {
+        {"a\nb\nc", 0, 0, 2, 0, false, "  a\n  b\nc", "  a\n  b\n"},            // ends at a line start
+        {"a\n\n  \nb", 0, 0, 3, 1, false, "  a\n\n  \n  b", "  a\n\n  \n  b"},  // blank lines
+        {"abcd", 0, 1, 0, 3, false, "  abcd", "bc"},                            // inside one line
+        {"\tx\n y", 0, 0, 1, 2, true, "      x\ny", "      x\ny"},              // a tab turns into spaces
+        {"    a b", 0, 6, 0, 6, true, "  a b", ""},  // no selection: the caret's line
+        {"    ab", 0, 1, 0, 5, true, "  ab", " a"},  // anchor inside the indent
+    };
+    for (const auto& c : cases) {
+        edit.setText(QString::fromUtf8(c.text));
+        select(edit, c.fromLine, c.fromCol, c.toLine, c.toCol);
+        if (c.outdent)
+            QTest::keyClick(&edit, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(&edit, Qt::Key_Tab);
+        EXPECT_EQ(edit.text(), QString::fromUtf8(c.after)) << c.text;
+        EXPECT_EQ(edit.selText(), QString::fromUtf8(c.selected)) << c.text;
+    }
+    EXPECT_EQ(caretCol(edit), 3);
+
+    // Shift+Tab without a selection keeps the caret on its character.
+    edit.setText(QStringLiteral("    a b"));
+    putCaret(edit, 0, 6);
+    QTest::keyClick(&edit, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(edit.text(), QStringLiteral("  a b"));
+    EXPECT_EQ(caretCol(edit), 4);
 }
 
 TEST(TSynEdit, BackspaceInTheIndentGoesBackToTheIndentOfALineAbove) {
@@ -174,11 +223,11 @@ TEST(TSynEdit, BackspaceInTheIndentGoesBackToTheIndentOfALineAbove) {
         int line, col;
         const char* after;
     } cases[] = {
-        {"  a\n      b", 1, 6, "  a\n  b"},          // text after the caret stays
-        {"  a\n    ab", 1, 6, "  a\n    a"},         // past the indent: one character
-        {"      x", 0, 6, "x"},                      // nothing above: to the line start
-        {"    a\n\t", 1, 1, "    a\n    "},          // a tab reaching over the target
-        {"  a\n    b", 1, 3, "  a\n   b"},           // caret inside the indent
+        {"  a\n      b", 1, 6, "  a\n  b"},   // text after the caret stays
+        {"  a\n    ab", 1, 6, "  a\n    a"},  // past the indent: one character
+        {"      x", 0, 6, "x"},               // nothing above: to the line start
+        {"    a\n\t", 1, 1, "    a\n    "},   // a tab reaching over the target
+        {"  a\n    b", 1, 3, "  a\n   b"},    // caret inside the indent
     };
     for (const auto& c : cases) {
         edit.setText(QString::fromUtf8(c.text));

@@ -30,7 +30,9 @@ QColor colorAt(const TSynEdit& edit, int line, int pos) {
     return f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor();
 }
 
-bool boldAt(const TSynEdit& edit, int line, int pos) { return formatAt(edit, line, pos).fontWeight() == QFont::Bold; }
+bool boldAt(const TSynEdit& edit, int line, int pos) {
+    return formatAt(edit, line, pos).fontWeight() == QFont::Bold;
+}
 
 class Highlighting : public ::testing::Test {
   protected:
@@ -64,6 +66,23 @@ TEST_F(Highlighting, OpenCommentColoursFollowingLinesUntilClosed) {
     c.setPosition(2, QTextCursor::KeepAnchor);
     c.removeSelectedText();
     EXPECT_EQ(colorAt(edit, 1, 0), kMaroon);
+}
+
+TEST_F(Highlighting, QuotedLiteralsOfTheirOwnKind) {
+    // Oracle: a q-quoted string spans lines up to its own delimiter, quotes inside and all.
+    edit.setText(QStringLiteral("v := q'[it's\n]' ; ' select"));
+    EXPECT_EQ(colorAt(edit, 0, 5), kRed);
+    EXPECT_EQ(colorAt(edit, 0, 10), kRed);
+    EXPECT_EQ(colorAt(edit, 1, 1), kRed);
+    EXPECT_NE(colorAt(edit, 1, 3), kRed);
+    EXPECT_EQ(colorAt(edit, 1, 6), kRed) << "a lone quote after the literal opens a string";
+
+    syn.setSQLDialect(SqlDialect::MySql);
+    edit.setText(QStringLiteral("select x'4D', b'1'"));
+    EXPECT_EQ(colorAt(edit, 0, 7), kMaroon);
+    EXPECT_TRUE(boldAt(edit, 0, 7)) << "a hexadecimal literal is a number";
+    EXPECT_TRUE(boldAt(edit, 0, 11));
+    EXPECT_TRUE(boldAt(edit, 0, 14));
 }
 
 TEST_F(Highlighting, DialectAndAttributeChangesRecolourEveryEditorOfTheHighlighter) {
