@@ -11,6 +11,7 @@
 #include "datamodule/NotebookSchema.h"
 #include "datamodule/Settings.h"
 #include "datamodule/Tdm.h"
+#include "editing/Editing.h"
 #include "engine/TomeOpenProbe.h"
 #include "notebook/ColumnGroup.h"
 #include "notebook/Notebook.h"
@@ -102,6 +103,7 @@ void TfrmMain::OpenNotebook(const QString& fileName) {
         names.sort(Qt::CaseInsensitive);
         fonts->clear();
         fonts->addItems(names);
+        editing_->format.RichViewEdit1CurTextStyleChanged();  // the caret's font again
     }
     rg1->setColumns(std::max(rg1->count(), 5));
     setWindowTitle(settings_->ReadSetting(3) + QStringLiteral("     ->") + QFileInfo(fileName).fileName());

@@ -15,6 +15,7 @@
 #include "platform/richedit/RVDocument.h"
 #include "platform/richedit/RVExtractor.h"
 #include "platform/richedit/RVFormat.h"
+#include "platform/richedit/RVListMarkers.h"
 #include "platform/richedit/RVStream.h"
 
 TCustomRichView::TCustomRichView(QWidget* parent) : QTextEdit(parent), style_(std::make_shared<TRVStyle>()) {
@@ -235,6 +236,13 @@ void TCustomRichView::setShowCheckpoints(bool show) {
 
 void TCustomRichView::paintEvent(QPaintEvent* e) {
     QTextEdit::paintEvent(e);
+    {
+        QPainter painter(viewport());
+        const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        painter.translate(-scroll);
+        RVListMarkers::paint(painter, *doc_, *style_, QRectF(e->rect()).translated(scroll),
+                             palette().color(QPalette::Text));
+    }
     if (showCheckpoints_)
         paintCheckpoints();
 }

@@ -7,6 +7,7 @@
 
 TRVDocument::TRVDocument(QObject* parent) : QTextDocument(parent) {
     setUndoRedoEnabled(true);
+    setIndentWidth(1);  // list indents are in pixels
 }
 
 void TRVDocument::installObjectHandlers() {

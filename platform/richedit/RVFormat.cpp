@@ -60,34 +60,10 @@ QTextListFormat listFormat(const TRVStyle& sheet, int listNo, int level) {
         lv = list->levels[level];
     else if (list && !list->levels.empty())
         lv = list->levels[0];
-    switch (lv.type) {
-        case TRVListType::Bullet:
-            f.setStyle(QTextListFormat::ListDisc);
-            break;
-        case TRVListType::Decimal:
-            f.setStyle(QTextListFormat::ListDecimal);
-            break;
-        case TRVListType::LowerAlpha:
-            f.setStyle(QTextListFormat::ListLowerAlpha);
-            break;
-        case TRVListType::UpperAlpha:
-            f.setStyle(QTextListFormat::ListUpperAlpha);
-            break;
-        case TRVListType::LowerRoman:
-            f.setStyle(QTextListFormat::ListLowerRoman);
-            break;
-        case TRVListType::UpperRoman:
-            f.setStyle(QTextListFormat::ListUpperRoman);
-            break;
-    }
-    if (lv.isNumbered()) {
-        // "%0:s." stands for the number followed by a full stop.
-        QString text = lv.markerText;
-        int at = text.indexOf(QLatin1String("%0:s"));
-        f.setNumberPrefix(at > 0 ? text.left(at) : QString());
-        f.setNumberSuffix(at >= 0 ? text.mid(at + 4) : QStringLiteral("."));
-    }
-    f.setIndent(level + 1);
+    // The markers are drawn from the list style (RVListMarkers): no Qt marker, and the
+    // text at the level's left indent, in pixels (the documents' indent width is 1).
+    f.setStyle(QTextListFormat::ListStyleUndefined);
+    f.setIndent(std::max(0, lv.leftIndent));
     f.setProperty(ListStyleNo, listNo);
     f.setProperty(ListLevel, level);
     return f;

@@ -8,6 +8,7 @@
 #include "platform/richedit/CustomRichView.h"
 #include "platform/richedit/RVBuilder.h"
 #include "platform/richedit/RVDocument.h"
+#include "platform/richedit/RVListMarkers.h"
 
 namespace {
 constexpr double kPixelsPerMM = 96.0 / 25.4;
@@ -67,6 +68,7 @@ void TRVPrint::drawPage(QPainter& painter, int no) const {
     context.clip = QRectF(0, offset, body.width(), body.height());
     context.palette.setColor(QPalette::Text, Qt::black);
     doc_->documentLayout()->draw(&painter, context);
+    RVListMarkers::paint(painter, *doc_, style_, context.clip, Qt::black);
     painter.restore();
 }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextList>
 
 #include "platform/richedit/RVBuilder.h"
 #include "platform/richedit/RVDocument.h"
@@ -167,6 +168,15 @@ void TRichViewEdit::assignStylesToRange(int start, int end) {
             bf.setProperty(RVFormat::ParaStyleNo, rvStyle().findOrAddParaStyle(ps));
             c.setPosition(b.position());
             c.setBlockFormat(bf);
+        }
+        // A pasted list takes the sheet's bullet or numbering list style.
+        if (QTextList* list = b.textList(); list && !list->format().hasProperty(RVFormat::ListStyleNo)) {
+            const QTextListFormat::Style kind = list->format().style();
+            const bool bullet = kind == QTextListFormat::ListDisc || kind == QTextListFormat::ListCircle ||
+                                kind == QTextListFormat::ListSquare;
+            const int no = rvStyle().findOrAddListStyle(bullet ? TRVStyle::bulletTemplate()
+                                                               : TRVStyle::numberingTemplate());
+            list->setFormat(RVFormat::listFormat(rvStyle(), no, 0));
         }
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             QTextFragment frag = it.fragment();
