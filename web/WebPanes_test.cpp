@@ -1,8 +1,11 @@
 #include "web/WebPanes.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include "platform/ui/RecordingShell.h"
 #include "web/NewsPage.h"
@@ -172,4 +175,23 @@ TEST_F(WebTest, ForumOpensKey18OrTheBuiltInAddress) {
     menu("menu_forum");
     EXPECT_EQ(shell.opened(),
               (QStringList{"https://forum.example/scrivora", QStringLiteral(SCRIVORA_FORUM_ADDRESS)}));
+}
+
+// The news fragment comes from the network: its scripts run, local files stay out of reach.
+TEST_F(WebTest, TheNewsPageRunsScriptsButReadsNoLocalFile) {
+    if (!browser::TEmbeddedWB::usesWebEngine())
+        GTEST_SKIP() << "the plain text browser runs no scripts";
+    QTemporaryDir files;
+    QImage(4, 4, QImage::Format_RGB32).save(files.filePath("local.png"));
+    const QString fileUrl = QUrl::fromLocalFile(files.filePath("local.png")).toString();
+    serveNews(newsDocument(
+        QStringLiteral("<p id=r>脚本</p><script>var r=document.getElementById('r');r.textContent='脚本运行';"
+                       "var i=new Image();i.onload=function(){r.textContent+=' file=yes'};"
+                       "i.onerror=function(){r.textContent+=' file=no'};i.src='%1';</script>")
+            .arg(fileUrl)));
+    menu("menuTab1");
+    settle();
+    const QString shown = shownText(*panes().EmbeddedWB1, QStringLiteral("file="));
+    EXPECT_TRUE(shown.contains(QStringLiteral("脚本运行"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("file=no"))) << shown.toStdString();
 }

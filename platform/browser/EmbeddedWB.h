@@ -17,8 +17,8 @@ class TEmbeddedWB : public QWidget {
     explicit TEmbeddedWB(QWidget* parent = nullptr);
     ~TEmbeddedWB() override;
 
-    // Shows `html`, encoded in `charset`. JavaScript runs; the page reaches neither local
-    // files nor remote addresses of its own.
+    // Shows `html`, encoded in `charset`. JavaScript runs; the page has no origin of its
+    // own and never reads local files.
     void loadHtml(const QByteArray& html, const QByteArray& charset);
     // Opens `address`; an empty one gives an empty page, and one that is not http or https
     // is refused with an empty page (it came from outside).
