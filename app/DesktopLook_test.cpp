@@ -13,15 +13,10 @@
 #include <QToolButton>
 
 #include "app/ScrivoraApplication.h"
+#include "app/TestScreenshots.h"
 #include "platform/ui/QtPrompts.h"
 
 namespace {
-
-void keepShot(const QImage& image, const QString& name) {
-    const QString folder = qEnvironmentVariable("SCRIVORA_SCREENSHOTS");
-    if (!folder.isEmpty() && QDir().mkpath(folder))
-        image.save(folder + QLatin1Char('/') + name);
-}
 
 // Pixels of `image` that differ from its corner pixel (the button's background).
 int drawnPixels(const QImage& image) {
