@@ -95,7 +95,7 @@ void TTomeDiskStream::remap(int64_t fileSize) {
         return;  // reads fall back to pread
     // Rows and blobs are read where they lie: without this hint every fault reads ahead
     // around it, and opening a notebook pulls most of the file into memory.
-    madvise(p, length, MADV_RANDOM);
+    madvise(p, length, inOrder_ ? MADV_SEQUENTIAL : MADV_RANDOM);
     map_ = static_cast<unsigned char*>(p);
     mapLength_ = length;
 }
@@ -139,6 +139,13 @@ void TTomeDiskStream::WillRead(const std::vector<int64_t>& offsets, size_t lengt
         runEnd = last + 1;
     }
     madvise(map_ + runStart * page, (runEnd - runStart) * page, MADV_WILLNEED);
+}
+
+void TTomeDiskStream::WillReadInOrder() {
+    inOrder_ = true;
+    posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (map_)
+        madvise(map_, mapLength_, MADV_SEQUENTIAL);
 }
 
 void TTomeDiskStream::Read(int64_t offset, void* buffer, size_t length) {

@@ -34,6 +34,7 @@ class TTomeDiskStream : public TTomeStream {
     bool TryLock() override;
     void Unlock() override;
     void WillRead(const std::vector<int64_t>& offsets, size_t length) override;
+    void WillReadInOrder() override;
 
   private:
     TTomeDiskStream(int fd, bool writableFd, bool readOnly);
@@ -50,6 +51,7 @@ class TTomeDiskStream : public TTomeStream {
     int64_t knownSize_ = 0;   // the file is at least this long
     bool locked_ = false;     // this handle holds the storage lock
     bool sizeExact_ = false;  // knownSize_ is the size, read under the lock held now
+    bool inOrder_ = false;    // read ahead on the mapping (WillReadInOrder)
 };
 
 }  // namespace tome

@@ -12,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/TomeBufferedStream.h"
 #include "engine/TomeBytes.h"
 #include "engine/TomeDiskStream.h"
 #include "engine/TomeFilePath.h"
@@ -173,6 +174,12 @@ void TTomeFileIO::CloseFile() {
 void TTomeFileIO::Flush() {
     if (IsOpen() && medium_ == mtDisk)
         stream_->Flush();
+}
+
+void TTomeFileIO::BufferWrites() {
+    CheckOpen();
+    if (medium_ == mtDisk)
+        stream_ = std::make_shared<TTomeBufferedStream>(stream_);
 }
 
 bool TTomeFileIO::VerifyPassword(const std::string& password) {

@@ -45,6 +45,9 @@ class TTomeFileIO {
     void CloseFile();
     bool IsOpen() const { return stream_ != nullptr; }
     void Flush();
+    // For a file only this object writes (the new file of a rebuild): writes gather in
+    // memory and reach the file in large pieces in file order, at the latest on Flush.
+    void BufferWrites();
     bool VerifyPassword(const std::string& password);
     std::vector<std::string> GetTableNames();
 

@@ -189,7 +189,10 @@ TTomeSlotMap rebuildDisk(const std::string& givenPath, const TTomeRebuildSetting
     {
         TTomeFileIO target;
         openTarget(target, temp.Path(), mtDisk, s);
+        target.BufferWrites();
+        source.Stream().WillReadInOrder();
         moved = TTomeRebuild::CopyDatabase(source, target, s, progress, &repairs);
+        target.Flush();
         target.CloseFile();
     }
     syncPath(temp.Path(), false);
@@ -244,6 +247,8 @@ void SetFolderSync(TTomeFolderSync sync) {
 TTomeSlotMap TTomeRebuild::CopyDatabase(TTomeFileIO& source, TTomeFileIO& target,
                                         const TTomeRebuildSettings& s, const TProgress& progress,
                                         std::vector<std::string>* repairs) {
+    // One hold of each file's lock for the whole copy, not one per row.
+    TTomeFileLock sourceLock(source), targetLock(target);
     std::vector<std::string> ignored;
     std::string comments;
     if (!source.GetComments(s.OldPassword, comments) || !target.SetComments(s.NewPassword, comments))

@@ -34,6 +34,9 @@ class TTomeStream {
         (void)offsets;
         (void)length;
     }
+    // A hint: most of the file will be read, about in file order (a rebuild). A disk file
+    // then reads ahead in large runs; others ignore it.
+    virtual void WillReadInOrder() {}
 };
 
 // Test seam: every stream the engine opens passes through this function, which may wrap it.

@@ -30,6 +30,12 @@ TKeySearchResult TTomeTableIO::FindKeyPosition(const TTomeRowValues& values, con
     if (list.empty())
         return ksEmpty;
     int low = 0, high = static_cast<int>(list.size()) - 1;
+    // Rows are mostly added in key order: a key beyond the last one ends where the search
+    // would end, at the last row.
+    if (CompareKey(values, list[high].Slot, index, partial, fieldCount) > 0) {
+        position = high;
+        return ksGreater;
+    }
     TKeySearchResult code = ksEmpty;
     while (high >= low) {
         const int probe = (low + high) / 2;
