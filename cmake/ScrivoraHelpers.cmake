@@ -78,6 +78,25 @@ function(scrivora_fuzzer name)
   endif()
 endfunction()
 
+# scrivora_desktop_test(NAME SOURCES ... LIBS ... [TIMEOUT S]): a GoogleTest executable with
+# its own main, run on a private Xvfb display; its screenshots go to build/screenshots.
+function(scrivora_desktop_test name)
+  if(NOT SCRIVORA_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE scrivora_options ${ARG_LIBS} GTest::gtest)
+  find_program(XVFB_RUN xvfb-run REQUIRED)
+  add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:${name}>)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;SCRIVORA_SCREENSHOTS=${CMAKE_BINARY_DIR}/screenshots")
+endfunction()
+
 # scrivora_benchmark(NAME SOURCES ... LIBS ...): Google Benchmark executable, not a test.
 function(scrivora_benchmark name)
   if(NOT SCRIVORA_BENCH)
