@@ -36,9 +36,9 @@
 #include "platform/codeedit/TSynEdit.h"
 #include "platform/dbtree/DBTreeView.h"
 #include "platform/richedit/RichViewEdit.h"
+#include "sqlbench/SqlWorkbench.h"
 #include "web/ProductInfo.h"
 #include "web/WebPanes.h"
-#include "sqlbench/SqlWorkbench.h"
 
 TfrmMain::TfrmMain(Tdm& dm, QWidget* parent)
     : QMainWindow(parent), dm_(dm), settings_(std::make_unique<TSettings>(dm.ttINI)) {
@@ -57,6 +57,12 @@ TfrmMain::TfrmMain(Tdm& dm, QWidget* parent)
     w.lstPoint = lstPoint;
     w.status = stat1;
     w.meminfo = meminfo;
+    w.showHistory = [this] {
+        if (resultsHeight_ > 0)
+            return;
+        setResultsHeight(200);
+        pgcData->setCurrentWidget(meminfo);
+    };
     notebook_ = std::make_unique<TNotebook>(w);
     maintenance_ = std::make_unique<TMaintenance>(
         dm_, *settings_, [this](const QString& line) { meminfo->appendPlainText(line); },

@@ -103,11 +103,13 @@ TEST_F(SharedNotebookTest, SavingANodeTheOtherProgramDeletedFailsAndKeepsTheText
     b.RichViewEdit1->insertText(QStringLiteral("typed in B"));
     prompts.clear();
     prompts.acknowledge();
+    ASSERT_EQ(b.resultsHeight(), 0);
     save(b);
     ASSERT_EQ(prompts.asked().size(), 1u);
     EXPECT_EQ(prompts.last().kind, PromptKind::Warning);
     EXPECT_EQ(prompts.last().text, TSettings(otherDm_->ttINI).ReadSetting(5));
-    EXPECT_NE(b.stat1->panelText(TStatusPanels::State), QStringLiteral("已保存。"));
+    EXPECT_EQ(b.stat1->panelText(TStatusPanels::State), QStringLiteral("状态:保存失败，见历史信息。"));
+    EXPECT_EQ(b.resultsHeight(), 200) << "the history memo comes into view";
     EXPECT_TRUE(b.notebook().documents.modifiedFlag());
     EXPECT_TRUE(editorText(b).contains(QStringLiteral("typed in B")));
     EXPECT_TRUE(b.meminfo->toPlainText().contains(QStringLiteral("保存失败:分页查询")));
@@ -180,6 +182,8 @@ TEST_F(SharedNotebookTest, ADocumentThatCannotBeReadSaysSoAndStaysReadOnly) {
     w.ChooseDatabase(true);
     show(w, node, "oracle");
     EXPECT_EQ(status(TStatusPanels::State), QStringLiteral("状态:载入失败，见历史信息。"));
+    EXPECT_EQ(w.resultsHeight(), 200);
+    EXPECT_EQ(w.pgcData->currentWidget(), w.meminfo);
     EXPECT_TRUE(memo().contains(QStringLiteral("载入失败:分页查询     oracle\nStream read error")));
     EXPECT_FALSE(notebook().documents.documentOwner().has_value());
     EXPECT_TRUE(w.RichViewEdit1->isReadOnly());

@@ -174,6 +174,7 @@ void TDocuments::SaveCurrentDocument() {
         if (!error.isEmpty())
             line += QLatin1Char('\r') + error;
         w_.addMemoLine(line);
+        setStatus(QString::fromUtf8(kSaveFailedStatus));
     }
     FocusTreeThenEditor();
 }

@@ -30,6 +30,7 @@ class TDocuments {
     // A document that could not be read: its line in the history memo and the status.
     static constexpr const char* kLoadFailed = "载入失败:";
     static constexpr const char* kLoadFailedStatus = "状态:载入失败，见历史信息。";
+    static constexpr const char* kSaveFailedStatus = "状态:保存失败，见历史信息。";
 
     TDocuments(const TNotebookWidgets& w, TOutline& outline);
 

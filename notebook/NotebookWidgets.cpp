@@ -5,4 +5,6 @@
 void TNotebookWidgets::addMemoLine(const QString& line) const {
     if (meminfo)
         meminfo->appendPlainText(line);
+    if (showHistory)
+        showHistory();
 }

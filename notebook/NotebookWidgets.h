@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QListWidget;
 class QPlainTextEdit;
 class TColumnGroup;
@@ -25,6 +27,10 @@ struct TNotebookWidgets {
     TStatusPanels* status = nullptr;
     QPlainTextEdit* meminfo = nullptr;
 
-    // A line in the history memo.
+    // Brings the history memo into view (the results area may be hidden).
+    std::function<void()> showHistory;
+
+    // A line in the history memo, brought into view: the notebook writes there what
+    // failed.
     void addMemoLine(const QString& line) const;
 };
