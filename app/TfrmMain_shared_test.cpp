@@ -4,6 +4,7 @@
 #include "app/MainWindowTestFixture.h"
 
 #include <QFileInfo>
+#include <QListWidget>
 
 #include "engine/TomeCheck.h"
 #include "engine/TomeStoredRow.h"
@@ -209,6 +210,10 @@ TEST_F(SharedNotebookTest, WithoutNodesTheEditorIsReadOnlyAndShowsNoNode) {
     }
     EXPECT_TRUE(w.RichViewEdit1->isReadOnly());
     EXPECT_EQ(status(TStatusPanels::NodeId), QString());
+    EXPECT_EQ(status(TStatusPanels::State), QString());
+    EXPECT_EQ(w.lstPoint->count(), 0) << "no headings of the deleted node";
+    for (int i = 0; i < w.rg1->count(); ++i)
+        EXPECT_FALSE(w.rg1->itemText(i).contains(QLatin1Char('*'))) << w.rg1->itemText(i).toStdString();
     EXPECT_FALSE(notebook().documents.documentOwner().has_value());
     QTest::keyClicks(w.RichViewEdit1, QStringLiteral("lost"));
     EXPECT_TRUE(editorText(w).isEmpty());

@@ -125,6 +125,12 @@ void TDocuments::ShowNoDocument() {
     w_.editor->clearDocument();
     w_.editor->setReadOnly(true);
     w_.status->setPanelText(TStatusPanels::NodeId, QString());
+    w_.status->setPanelText(TStatusPanels::State, QString());
+    // Nothing of the last node stays on show: no headings, no column marked as written.
+    outline_.RebuildOutline();
+    TColumnGroup& rg1 = *w_.rg1;
+    for (int i = 0; i < rg1.count(); ++i)
+        rg1.setItemText(i, TColumnGroup::ColumnNameOf(rg1.itemText(i)));
 }
 
 bool TDocuments::mayOverwrite(QString& reason) {
