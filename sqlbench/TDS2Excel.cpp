@@ -17,6 +17,7 @@ constexpr uint16_t kBof = 0x0809, kCodePage = 0x0042, kBlank = 0x0201, kRk = 0x0
                    kLabel = 0x0204, kEof = 0x000A;
 constexpr uint16_t kMaxRow = 65535;
 constexpr size_t kMaxLabel = 65527;
+constexpr size_t kBlock = 64 * 1024;
 
 void put16(char* at, uint16_t v) {
     at[0] = char(v & 0xff);
@@ -57,12 +58,22 @@ QString TDS2Excel::CutMessage(int rowsCut, int cellsCut) {
     return QStringLiteral("工作表放不下全部结果：") + parts.join(QStringLiteral("；")) + QStringLiteral("。");
 }
 
+// Records are gathered in blocks of about 64 KiB: one write per record would cost a system
+// call per cell.
 void TDS2Excel::record(uint16_t id, const char* body, uint16_t length) {
     char head[4];
     put16(head, id);
     put16(head + 2, length);
-    if (out_->write(head, 4) != 4 || (length > 0 && out_->write(body, length) != length))
+    pending_.append(head, 4);
+    pending_.append(body, length);
+    if (pending_.size() >= kBlock)
+        flush();
+}
+
+void TDS2Excel::flush() {
+    if (!pending_.empty() && out_->write(pending_.data(), qint64(pending_.size())) != qint64(pending_.size()))
         throw std::runtime_error(out_->errorString().toStdString());
+    pending_.clear();
 }
 
 void TDS2Excel::cellHeader(char* body) const {
@@ -86,11 +97,17 @@ void TDS2Excel::writeLabel(const std::string& text) {
         length = characterCut(text, kMaxLabel);
         ++cellsCut_;
     }
-    std::string body(8 + length, '\0');
-    cellHeader(body.data());
-    put16(body.data() + 6, uint16_t(length));
-    std::memcpy(body.data() + 8, text.data(), length);
-    record(kLabel, body.data(), uint16_t(body.size()));
+    char body[8];
+    cellHeader(body);
+    put16(body + 6, uint16_t(length));
+    char head[4];
+    put16(head, kLabel);
+    put16(head + 2, uint16_t(8 + length));
+    pending_.append(head, 4);
+    pending_.append(body, 8);
+    pending_.append(text.data(), length);
+    if (pending_.size() >= kBlock)
+        flush();
 }
 
 void TDS2Excel::writeField(int index) {
@@ -164,7 +181,9 @@ void TDS2Excel::Write(QIODevice& out, bool withHeader) {
             full = row_ == 0 && column_ == 0;
         }
         record(kEof, nullptr, 0);
+        flush();
     } catch (...) {
+        pending_.clear();
         dataSet_.EnableControls();
         throw;
     }

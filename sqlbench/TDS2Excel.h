@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 
 class QIODevice;
 
@@ -38,6 +39,7 @@ class TDS2Excel {
 
   private:
     void record(uint16_t id, const char* body, uint16_t length);
+    void flush();
     void cellHeader(char* body) const;
     void next();
     void writeLabel(const std::string& text);
@@ -50,4 +52,5 @@ class TDS2Excel {
     int lastColumn_ = 0;
     int rowsCut_ = 0;
     int cellsCut_ = 0;
+    std::string pending_;  // records not yet written
 };

@@ -120,8 +120,8 @@ double clientRun(const Server& server, qint64& textBytes) {
         client.start(QStringLiteral("mariadb"),
                      {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
                       QStringLiteral("-h127.0.0.1"), QStringLiteral("-P%1").arg(server.port),
-                      QStringLiteral("-uscrivora"), QStringLiteral("scrivora_test"), QStringLiteral("--batch"),
-                      QStringLiteral("-e"), QString::fromUtf8(kQuery)});
+                      QStringLiteral("-uscrivora"), QStringLiteral("scrivora_test"),
+                      QStringLiteral("--batch"), QStringLiteral("-e"), QString::fromUtf8(kQuery)});
         if (!client.waitForFinished(120000) || client.exitCode() != 0)
             fail(QStringLiteral("mariadb failed: ") + QString::fromUtf8(client.readAllStandardError()));
         if (keep)
@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
     QApplication app(argc, argv);
-    ui::ScriptedPrompts prompts([](const QString& m) { std::fprintf(stderr, "%s\n", m.toUtf8().constData()); });
+    ui::ScriptedPrompts prompts(
+        [](const QString& m) { std::fprintf(stderr, "%s\n", m.toUtf8().constData()); });
     ui::ScopedPrompts scoped(prompts);
 
     Server server(dir.filePath(QStringLiteral("mariadb.info")));
@@ -200,6 +201,15 @@ int main(int argc, char** argv) {
     if (bench.ResultCount() != 1 || bench.ResultTab(0)->result().Rows() != kRows)
         fail(QStringLiteral("the result tab does not hold %1 rows").arg(kRows));
     const size_t memory = bench.ResultTab(0)->result().MemoryUsed();
+    // Its parts: the statement with every row fetched, and the tab made and painted.
+    const double fetched = median([&] { dm.adomysql->Execute(QString::fromUtf8(kQuery)); });
+    const double painted = median([&] {
+        auto result = dm.adomysql->Execute(QString::fromUtf8(kQuery));
+        TResultTab tab(std::move(result.result));
+        tab.resize(1000, 200);
+        tab.show();
+        QApplication::processEvents();
+    });
     const double copied = median([&] { bench.sql_copyClick(bench.ResultTab(0)->grid()); });
 
     // The worksheet of 65,535 rows: the header and 65,534 records.
@@ -219,14 +229,18 @@ int main(int argc, char** argv) {
         },
         [&] { QFile::remove(plain); });
 
-    std::printf("result of %d rows x 10 columns, %.1f MB as the client's text\n", kRows, double(textBytes) / 1e6);
+    std::printf("result of %d rows x 10 columns, %.1f MB as the client's text\n", kRows,
+                double(textBytes) / 1e6);
     std::printf("mariadb --batch -e ... > /dev/null: %.3f s\n", client);
     std::printf("F4, fetched and shown in its tab:  %.3f s, ratio %.2f\n", shown, shown / client);
+    std::printf("  of it the statement with every row fetched %.3f s; fetched, tabbed and painted %.3f s\n",
+                fetched, painted);
     std::printf("copy of every row to the clipboard: %.3f s, ratio %.2f\n", copied, copied / client);
     std::printf("result held in %.1f MB, %.2f x its text\n", double(memory) / 1e6,
                 double(memory) / double(textBytes));
-    std::printf("worksheet of 65,535 rows (%.1f MB): %.3f s; sequential write of the same bytes %.3f s, "
-                "ratio %.2f\n",
-                double(bytes.size()) / 1e6, sheet, sequential, sheet / sequential);
+    std::printf(
+        "worksheet of 65,535 rows (%.1f MB): %.3f s; sequential write of the same bytes %.3f s, "
+        "ratio %.2f\n",
+        double(bytes.size()) / 1e6, sheet, sequential, sheet / sequential);
     return 0;
 }
