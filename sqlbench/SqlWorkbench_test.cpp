@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "datamodule/HistoryMemo.h"
 #include "datamodule/Settings.h"
@@ -135,6 +137,12 @@ TEST_F(SqlWorkbenchTest, F4RunsIntoTabsAndTheSecondRunReopensWithoutTheEditor) {
     EXPECT_EQ(h[5], QStringLiteral(" select 1 from dual where 1=0;"));
     EXPECT_EQ(bench->connections.lastSqlKind, skMySql);
     EXPECT_EQ(settings.ReadSetting(50), server->mysqlString());
+    // The password of the stored string is neither in the notebook's bytes nor in the history.
+    dm.ttINI.Close();
+    QFile file(notebook);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains(server->password.toUtf8()));
+    EXPECT_FALSE(meminfo.toPlainText().contains(server->password));
 
     // A double-click copies every row of the grid.
     TResultTab* second = bench->ResultTab(1);
@@ -205,4 +213,23 @@ TEST_F(SqlWorkbenchTest, CtrlCCopiesTheSelectionAsRichText) {
     EXPECT_TRUE(data->data(QStringLiteral("text/rtf")).startsWith("{\\rtf"));
     QTest::keyRelease(&sql, Qt::Key_X, Qt::ControlModifier);
     EXPECT_TRUE(sql.text().isEmpty());
+}
+
+TEST_F(SqlWorkbenchTest, EscCancelsTheRunningStatementWhileTheWindowResponds) {
+    settings.WriteSetting(50, server->mysqlString());
+    sql.setText(QStringLiteral("SELECT SLEEP(30); select 1 as after"));
+    int ticks = 0;
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, [&] { ++ticks; });
+    repaint.start(20);
+    QTimer::singleShot(300, &sql, [this] { QTest::keyClick(&sql, Qt::Key_Escape); });
+    QElapsedTimer timer;
+    timer.start();
+    bench->Run(skMySql);
+    EXPECT_LT(timer.elapsed(), 1300);
+    EXPECT_GT(ticks, 5);  // the window's events went on during the statement
+    EXPECT_EQ(history(), (QStringList{"SELECT SLEEP(30);", history().value(1), "SELECT SLEEP(30)"}));
+    EXPECT_TRUE(history().value(1).startsWith(QStringLiteral("--")));
+    EXPECT_EQ(bench->ResultCount(), 0);
+    EXPECT_FALSE(bench->Busy());
 }

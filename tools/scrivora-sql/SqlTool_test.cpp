@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -113,4 +114,27 @@ TEST(SqlTool, ExitStatusForBadArgumentsAndFailedConnections) {
     EXPECT_FALSE(failed.err.isEmpty());
     EXPECT_FALSE(failed.err.contains(QStringLiteral("pw-xyz")));
     EXPECT_TRUE(failed.out.isEmpty());
+}
+
+TEST(SqlTool, TheProgramReadsStandardInputAndWritesUtf8) {
+    TTestServer& server = TTestServer::Instance(QStringLiteral("sqltool"));
+    QProcess tool;
+    tool.start(QStringLiteral(SCRIVORA_SQL_TOOL),
+               {"--dialect", "mysql", "--connection", server.mysqlString()});
+    tool.write(QByteArrayLiteral("select '中文' as t;\nselect x from no_such_table"));
+    tool.closeWriteChannel();
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'));
+    // The second piece keeps its leading line break, in both of its entries.
+    ASSERT_EQ(lines.size(), 7);
+    lines[3] = lines[3].startsWith(QStringLiteral("--")) ? QStringLiteral("--") : lines[3];
+    EXPECT_EQ(lines, (QStringList{"select '中文' as t;", "", "select x from no_such_table;", "--", "",
+                                  "select x from no_such_table", ""}));
+
+    QProcess bad;
+    bad.start(QStringLiteral(SCRIVORA_SQL_TOOL), {"--dialect", "mysql"});
+    ASSERT_TRUE(bad.waitForFinished(30000));
+    EXPECT_EQ(bad.exitCode(), 2);
+    EXPECT_FALSE(bad.readAllStandardError().isEmpty());
 }
