@@ -246,6 +246,7 @@ QWidget* TfrmMain::buildRightSide() {
     RichViewEdit1->setObjectName("RichViewEdit1");
     SynEdit1 = new TSynEdit;
     SynEdit1->setObjectName("SynEdit1");
+    SynEdit1->setAccessibleName(QStringLiteral("我的SQL"));
     SynEdit1->setHighlighter(dm_.SynSQLSyn1.get());
     pgc2->addTab(RichViewEdit1, QStringLiteral("我的笔记"));
     pgc2->addTab(SynEdit1, QStringLiteral("我的SQL"));

@@ -18,6 +18,9 @@ TResultTab::TResultTab(std::unique_ptr<sqlaccess::TSqlResultDataSet> result, QWi
     grid_->setShowGrid(true);
     grid_->setToolTip(QString::fromUtf8(kHint));
     grid_->setDataSource(&source_);
+    // Columns as wide as the texts of the first rows, so that short values show whole.
+    grid_->horizontalHeader()->setResizeContentsPrecision(200);
+    grid_->resizeColumnsToContents();
     grid_->viewport()->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

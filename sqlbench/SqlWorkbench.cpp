@@ -32,6 +32,7 @@ TSqlWorkbench::TSqlWorkbench(const TSqlWorkbenchWidgets& widgets)
     buildPopData();
     wireSqlEditorCopy();
     connect(w_.pgcData, &QTabWidget::currentChanged, this, [this] { RetitleTabs(); });
+    w_.meminfo->setAccessibleName(QStringLiteral("历史信息"));
     w_.meminfo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(w_.meminfo, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { showPopData(w_.meminfo, w_.meminfo->mapToGlobal(pos)); });
@@ -145,6 +146,7 @@ void TSqlWorkbench::addResultTab(std::unique_ptr<TSqlResultDataSet> result) {
         showPopData(tab->grid(), tab->grid()->viewport()->mapToGlobal(pos));
     });
     const int before = w_.pgcData->count();
+    tab->grid()->setAccessibleName(QStringLiteral("结果%1").arg(before));
     w_.pgcData->addTab(tab, QStringLiteral("结果%1").arg(before));
 }
 
