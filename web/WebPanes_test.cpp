@@ -195,3 +195,30 @@ TEST_F(WebTest, TheNewsPageRunsScriptsButReadsNoLocalFile) {
     EXPECT_TRUE(shown.contains(QStringLiteral("脚本运行"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("file=no"))) << shown.toStdString();
 }
+
+// Ctrl+N never reaches a page (it would open a browser window); other keys do.
+TEST_F(WebTest, ABrowserPageNeverGetsCtrlN) {
+    if (!browser::TEmbeddedWB::usesWebEngine())
+        GTEST_SKIP() << "the plain text browser runs no scripts";
+    browser::TEmbeddedWB wb;
+    wb.resize(400, 300);
+    wb.show();
+    wb.loadHtml(
+        "<html><body><p id=k>keys:</p><script>document.addEventListener('keydown',function(e){"
+        "if(e.key!='Control')document.getElementById('k').textContent+=' '+(e.ctrlKey?'ctrl+':'')+e.key;"
+        "});</script></body></html>",
+        "UTF-8");
+    shownText(wb, QStringLiteral("keys:"));
+    QWidget* page = nullptr;  // the widget inside the browser that takes the keys
+    for (QWidget* c : wb.findChildren<QWidget*>())
+        if (c->focusPolicy() != Qt::NoFocus)
+            page = c;
+    ASSERT_NE(page, nullptr);
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_B);
+    QTest::keyClick(page, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(page, Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(page, Qt::Key_C);
+    const QString shown = shownText(wb, QStringLiteral(" c"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("keys: b ctrl+k c"))) << shown.toStdString();
+}
