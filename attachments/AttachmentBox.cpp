@@ -27,9 +27,11 @@ TAttachmentBox::TAttachmentBox(const TAttachmentWidgets& w, QObject* parent)
     LV_->setIconSize(QSize(16, 16));
     LV_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LV_->setSortingEnabled(true);
-    LV_->setStyleSheet(
-        QStringLiteral("QListWidget { background: palette(tooltip-base); } "
-                       "QListWidget::item { border-bottom: 1px solid palette(midlight); }"));
+    LV_->setStyleSheet(QStringLiteral(
+        "QListWidget { background: palette(tooltip-base); } "
+        "QListWidget::item { border-bottom: 1px solid palette(midlight); } "
+        // Styled items draw no selection of their own: the selected one is marked here.
+        "QListWidget::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
     auto* layout = new QVBoxLayout(w_.gb_fuj);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(LV_);
@@ -179,9 +181,10 @@ void TAttachmentBox::Open() {
     // The copy stays inside the temporary folder whatever the stored name says.
     const QString path = ui::TempFolder::path() + TAttachmentTable::SafeFileName(name);
     table_.WriteToFile(autoid, path);
-    if (QFileInfo::exists(path))
-        ui::Shell::instance().open(path);
-    else
+    if (QFileInfo::exists(path)) {
+        if (!ui::Shell::instance().open(path))
+            ui::Prompts::instance().showWarning(path + QString::fromUtf8(kNoApplication));
+    } else
         ui::Prompts::instance().showWarning(path + QString::fromUtf8(kNotFound));
 }
 

@@ -148,6 +148,12 @@ TEST_F(AttachmentBoxTest, ExportAndOpenWriteTheBytesAndOpenStaysInTheTemporaryFo
     box().Open();
     EXPECT_EQ(fileBytes(copy), bytes);
     EXPECT_EQ(shell_.opened(), (QStringList{copy, copy}));
+    // A desktop without a program for the file: the copy is there and the user is told.
+    shell_.setResult(false);
+    prompts.acknowledge();
+    box().Open();
+    EXPECT_EQ(prompts.last().text, copy + QString::fromUtf8(TAttachmentBox::kNoApplication));
+    shell_.setResult(true);
 
     // A stored name that climbs out of the folder is opened as its last component, inside.
     tome::TTomeTable& fuj = dm_->ttFuJ;

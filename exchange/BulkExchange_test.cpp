@@ -3,7 +3,9 @@
 #include "app/MainWindowTestFixture.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QProgressBar>
+#include <QTest>
 
 #include "datamodule/StoredDocument.h"
 #include "exchange/TreeListing.h"
@@ -14,6 +16,16 @@ struct Node {
     int id = 0;
     std::string parent, level, title, flag;
     bool operator==(const Node&) const = default;
+};
+
+// Counts the paints of a widget that has a size.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !static_cast<QWidget*>(o)->size().isEmpty())
+            ++paints;
+        return false;
+    }
 };
 
 class BulkExchangeTest : public MainWindowTest {
@@ -115,7 +127,13 @@ TEST_F(BulkExchangeTest, ExportThenImportReproducesEveryNodeAndDocument) {
     const std::vector<Node> before = nodes();
     const auto docs = documents();
     ASSERT_GT(docs.size(), 5u);
+    // The progress bar is drawn while the loop runs, which never returns to the event loop.
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    PaintCounter counter;
+    w.pb1->installEventFilter(&counter);
     exportAll(static_cast<int>(docs.size()));
+    EXPECT_GE(counter.paints, 2);
     EXPECT_FALSE(w.pb1->isVisibleTo(&w));
     EXPECT_EQ(w.pb1->value(), 0);
     // One line per node, in code page 936 with CR LF; one file per document with text.

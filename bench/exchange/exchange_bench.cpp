@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -144,6 +145,9 @@ void bulk(const QString& folder) {
     fill(folder + "large.mdb");
     Tdm dm;
     TfrmMain window(dm);
+    // Shown, as the user sees it: a hidden progress bar is never painted.
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
     window.OpenNotebook(folder + "large.mdb");
     TBulkExchange& x = window.bulkExchange();
     QDir().mkpath(folder + "export");
@@ -227,6 +231,7 @@ int main(int argc, char** argv) {
     const QString folder = dir.path() + QLatin1Char('/');
     ui::ProgramFolder::setPath(folder);
     notebook_maker::WritePlaceholder(folder + "data.lic");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const bool onlyAttachment = argc > 1 && std::string(argv[1]) == "attachment";
     const bool onlyBulk = argc > 1 && std::string(argv[1]) == "bulk";
     if (!onlyAttachment)
