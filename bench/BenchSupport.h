@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace bench {
@@ -26,6 +27,21 @@ inline std::string RowText(const std::string& head, int i, size_t width = 100) {
     while (s.size() < width)
         s += static_cast<char>('a' + (s.size() * 7 + i) % 26);
     return s;
+}
+
+// A line of /proc/self/status ("VmRSS:", "VmHWM:"), in bytes.
+inline double StatusBytes(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string k;
+    double kb = 0;
+    while (in >> k) {
+        if (k == key) {
+            in >> kb;
+            return kb * 1024;
+        }
+        in.ignore(1 << 12, '\n');
+    }
+    return 0;
 }
 
 }  // namespace bench

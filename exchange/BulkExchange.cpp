@@ -66,22 +66,34 @@ QString TBulkExchange::ImportedMessage(int count) {
     return QStringLiteral("恢复完成，一共导入了") + QString::number(count) + QStringLiteral("个文件!");
 }
 
+namespace {
+// The bar counts in tenths of a percent, so that it moves several times a second even on
+// a slow run; it still shows whole percents.
+constexpr int kProgressSteps = 1000;
+constexpr qint64 kPaintInterval = 40;  // ms
+}  // namespace
+
 void TBulkExchange::startProgress() {
     if (!w_.pb1)
         return;
+    w_.pb1->setRange(0, kProgressSteps);
     w_.pb1->setValue(0);
     w_.pb1->show();
     w_.pb1->repaint();
+    lastPaint_.start();
 }
 
 void TBulkExchange::setProgress(int recNo, int count) {
     if (!w_.pb1 || count <= 0)
         return;
-    const int value = static_cast<int>(std::lround(recNo * 100.0 / count));
-    if (value != w_.pb1->value()) {
-        w_.pb1->setValue(value);
-        w_.pb1->repaint();
-    }
+    const int value = static_cast<int>(std::lround(recNo * double(kProgressSteps) / count));
+    if (value == w_.pb1->value())
+        return;
+    w_.pb1->setValue(value);
+    if (lastPaint_.isValid() && lastPaint_.elapsed() < kPaintInterval && value < kProgressSteps)
+        return;
+    w_.pb1->repaint();
+    lastPaint_.start();
 }
 
 void TBulkExchange::endProgress() {

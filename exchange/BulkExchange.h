@@ -2,6 +2,7 @@
 // document with text as "<pr_id>_<column>.bin" in the export folder, and back.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include "exchange/ExchangeWidgets.h"
@@ -34,11 +35,13 @@ class TBulkExchange {
     static QString DocumentFile(const QString& folder, int prId, const QString& column);
 
   private:
-    // Shows the bar at 0 / sets it / hides it; the bar repaints at once.
+    // Shows the bar at 0 / sets it / hides it; the bar repaints at once, while it moves at
+    // most every few hundredths of a second.
     void startProgress();
     void setProgress(int recNo, int count);
     void endProgress();
     void failTree();
 
     TExchangeWidgets w_;
+    QElapsedTimer lastPaint_;
 };

@@ -23,6 +23,8 @@
 #include "app/AppPrompts.h"
 #include "app/TfrmMain.h"
 #include "attachments/AttachmentTable.h"
+#include "bench/BenchSupport.h"
+#include "datamodule/NotebookSchema.h"
 #include "datamodule/StoredDocument.h"
 #include "datamodule/Tdm.h"
 #include "engine/TomeTable.h"
@@ -57,20 +59,6 @@ QByteArray document(int seed) {
         native = RVStream::write(sheet, doc);
     }
     return notebook::StoredDocument::encode(native);
-}
-
-double statusBytes(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string k;
-    double kb = 0;
-    while (in >> k) {
-        if (k == key) {
-            in >> kb;
-            return kb * 1024;
-        }
-        in.ignore(1 << 12, '\n');
-    }
-    return 0;
 }
 
 // Resets the peak resident size the kernel reports as VmHWM.
@@ -145,10 +133,16 @@ void bulk(const QString& folder) {
     fill(folder + "large.mdb");
     Tdm dm;
     TfrmMain window(dm);
-    // Shown, as the user sees it: a hidden progress bar is never painted.
+    // Shown, as the user sees it (a hidden progress bar is never painted); on its first
+    // show the window opens the program folder's default notebook.
+    {
+        QFile ini(folder + QString::fromUtf8(notebook::schema::kDefaultDatabaseFile));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("large.mdb\r\n");
+    }
     window.show();
     QTest::qWaitForWindowExposed(&window);
-    window.OpenNotebook(folder + "large.mdb");
+    QCoreApplication::processEvents();
     TBulkExchange& x = window.bulkExchange();
     QDir().mkpath(folder + "export");
 
@@ -201,15 +195,15 @@ void attachment(const QString& folder) {
     fuj.Open();
     fuj.Close();
 
-    const double idle = statusBytes("VmRSS:");
+    const double idle = bench::StatusBytes("VmRSS:");
     resetPeak();
     const double in = seconds([&] { table.Import({1, "node", "other"}, big); });
-    const double inPeak = statusBytes("VmHWM:");
+    const double inPeak = bench::StatusBytes("VmHWM:");
     fuj.Close();
-    const double idle2 = statusBytes("VmRSS:");
+    const double idle2 = bench::StatusBytes("VmRSS:");
     resetPeak();
     const double out = seconds([&] { table.WriteToFile(table.List({}).front().autoid, folder + "out.bin"); });
-    const double outPeak = statusBytes("VmHWM:");
+    const double outPeak = bench::StatusBytes("VmHWM:");
     const double cpTime = cp(big, folder + "big_copy.bin");
     std::printf("attachment import: %.0f MB in %.2f s, cp %.2f s, ratio %.2f, peak %.0f MiB above %.0f MiB\n",
                 kAttachmentBytes / 1e6, in, cpTime, in / cpTime, (inPeak - idle) / (1 << 20),

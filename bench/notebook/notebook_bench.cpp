@@ -7,13 +7,13 @@
 // exceed the file format's limit otherwise) is made once in a temporary folder.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <filesystem>
 #include <fstream>
@@ -22,6 +22,7 @@
 
 #include "app/AppPrompts.h"
 #include "app/TfrmMain.h"
+#include "bench/BenchSupport.h"
 #include "datamodule/StoredDocument.h"
 #include "datamodule/Tdm.h"
 #include "engine/TomeTable.h"
@@ -157,21 +158,6 @@ void dropFromCache(const std::string& path) {
     close(fd);
 }
 
-// A line of /proc/self/status ("VmRSS:"), in bytes.
-double statusBytes(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string k;
-    double kb = 0;
-    while (in >> k) {
-        if (k == key) {
-            in >> kb;
-            return kb * 1024;
-        }
-        in.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
-
 // An open with nothing of the file in the page cache: how long, how much of the file the
 // open brings into the cache, and how much the process's resident memory grows.
 void BM_ColdOpen(benchmark::State& state) {
@@ -180,13 +166,13 @@ void BM_ColdOpen(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         dropFromCache(path);
-        const double before = statusBytes("VmRSS:");
+        const double before = bench::StatusBytes("VmRSS:");
         state.ResumeTiming();
         auto session = std::make_unique<Session>();
         benchmark::DoNotOptimize(session->window.RichViewEdit1->plainTextLength());
         state.PauseTiming();
         read = cachedBytes(path);
-        resident = statusBytes("VmRSS:");
+        resident = bench::StatusBytes("VmRSS:");
         grown = resident - before;
         session.reset();
         state.ResumeTiming();
