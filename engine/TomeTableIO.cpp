@@ -130,20 +130,31 @@ std::string TTomeTableIO::readTabBytes() {
     if (file_.MediumType() == mtMemory)
         return out;  // no other process can change it
     const int32_t slots = desc_.SlotCount;
-    auto add = [&](int32_t chunk, size_t k, int32_t entrySize) {
+    auto used = [&](size_t k, int32_t entrySize) -> size_t {
         const int32_t n = std::min<int32_t>(kChunkEntries, slots - static_cast<int32_t>(k) * kChunkEntries);
-        if (n <= 0)
-            return;
-        const size_t length = 4 + size_t(n) * entrySize;
-        const size_t at = out.size();
-        out.resize(at + length);
-        file_.Stream().Read(chunk, out.data() + at, length);
+        return n <= 0 ? 0 : 4 + size_t(n) * entrySize;
     };
+    // Sized once: the image is read on every hold of the lock, and growing it piece by
+    // piece copied it over and over.
+    size_t total = 0;
     for (size_t k = 0; k < recordChunks_.size(); ++k)
-        add(recordChunks_[k], k, kRecordTabItemSize);
+        total += used(k, kRecordTabItemSize);
     for (const std::vector<int32_t>& chunks : chainChunks_)
         for (size_t k = 0; k < chunks.size(); ++k)
-            add(chunks[k], k, kIndexTabItemSize);
+            total += used(k, kIndexTabItemSize);
+    out.resize(total);
+    size_t at = 0;
+    auto add = [&](int32_t chunk, size_t length) {
+        if (length == 0)
+            return;
+        file_.Stream().Read(chunk, out.data() + at, length);
+        at += length;
+    };
+    for (size_t k = 0; k < recordChunks_.size(); ++k)
+        add(recordChunks_[k], used(k, kRecordTabItemSize));
+    for (const std::vector<int32_t>& chunks : chainChunks_)
+        for (size_t k = 0; k < chunks.size(); ++k)
+            add(chunks[k], used(k, kIndexTabItemSize));
     return out;
 }
 
