@@ -74,6 +74,10 @@ bool TSqlColouring::SpaceTyped() {
     TRichViewEdit& editor = *w_.editor;
     const int textStyle = editor.currentTextStyleNo();
     const int paraStyle = editor.currentParaStyleNo();
+    // A word of a hyperlink keeps its link: coloured, it would lose its style and target.
+    const auto& styles = editor.rvStyle().textStyles;
+    if (textStyle >= 0 && textStyle < int(styles.size()) && styles[size_t(textStyle)].hyperlink)
+        return false;
     const QString word = WordAtCaret(editor);
     editor.selectWordAtCaret();
     const QString kept = w_.sqlEditor->text();

@@ -28,8 +28,8 @@ class TSqlColouring : public QObject {
     void ColourSelection();
     // Before the editor takes a typed space: colours the word before the caret straight
     // into the editor (the clipboard keeps what the user put there) and types the space
-    // in the style the caret had. False when there is no word: the editor types the
-    // space itself.
+    // in the style the caret had. False when there is no word, or the caret is in a
+    // hyperlink: the editor types the space itself.
     bool SpaceTyped();
 
     // The word around the caret within its text item, in the innermost editor: the run

@@ -109,6 +109,16 @@ TEST_F(SqlColouringTest, TheColumnChoosesTheDialectAndASpaceAfterADelimiterColou
     EXPECT_EQ(window_->SynEdit1->text(), QStringLiteral("kept"));
 }
 
+TEST_F(SqlColouringTest, ASpaceInAHyperlinkLeavesTheLinkAsItIs) {
+    startTyping("oracle");
+    editor().applyTextStyle(4);
+    QTest::keyClicks(&editor(), QStringLiteral("select"));
+    QTest::keyClick(&editor(), Qt::Key_Space);
+    EXPECT_EQ(editor().plainText(), QStringLiteral("select "));
+    EXPECT_EQ(styleNoAt(0), 4);
+    EXPECT_TRUE(styleAt(5).hyperlink);
+}
+
 TEST_F(SqlColouringTest, CtrlQColoursEachSelectedLineAsItsOwnParagraph) {
     startTyping("oracle");
     editor().insertText(QStringLiteral("select a\nfrom t\nwhere b = 'x'"));
