@@ -23,9 +23,7 @@ QTextCharFormat formatOf(const TSynHighlighterAttributes& a) {
 
 SqlSyntaxHighlighter::SqlSyntaxHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {}
 
-TSynSQLSyn* SqlSyntaxHighlighter::syn() const {
-    return syn_;
-}
+TSynSQLSyn* SqlSyntaxHighlighter::syn() const { return syn_; }
 
 void SqlSyntaxHighlighter::setSyn(TSynSQLSyn* syn) {
     if (syn == syn_)

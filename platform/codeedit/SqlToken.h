@@ -43,7 +43,7 @@ inline char16_t qQuoteClose(SqlLineState state) {
 
 struct SqlToken {
     SqlTokenKind kind;
-    int start;  // index in the line, in UTF-16 units
+    int start;   // index in the line, in UTF-16 units
     int length;
     bool operator==(const SqlToken&) const = default;
 };

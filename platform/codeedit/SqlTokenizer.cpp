@@ -4,9 +4,7 @@
 
 namespace {
 
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool isHexDigit(QChar c) {
     return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
@@ -53,7 +51,9 @@ class Scanner {
         pos_ = end;
     }
 
-    bool isIdentStart(QChar c) const { return c.isLetter() || c == u'_' || (sqlServer() && c == u'#'); }
+    bool isIdentStart(QChar c) const {
+        return c.isLetter() || c == u'_' || (sqlServer() && c == u'#');
+    }
     bool isIdentPart(QChar c) const {
         return c.isLetterOrNumber() || c == u'_' || c == u'$' || (c == u'#' && !mySql()) ||
                (c == u'@' && sqlServer());
@@ -267,6 +267,4 @@ std::vector<SqlToken> SqlTokenizer::tokenize(QStringView line, SqlLineState& sta
     return Scanner(dialect_, line).run(state);
 }
 
-SqlTokenKind SqlTokenizer::classifyWord(QStringView word) const {
-    return classifySqlWord(dialect_, word);
-}
+SqlTokenKind SqlTokenizer::classifyWord(QStringView word) const { return classifySqlWord(dialect_, word); }

@@ -5,12 +5,8 @@
 namespace SynIndent {
 
 namespace {
-bool isBlankChar(QChar c) {
-    return c == u' ' || c == u'\t';
-}
-int advance(QChar c, int col, int tabWidth) {
-    return c == u'\t' ? nextTabStop(col, tabWidth) : col + 1;
-}
+bool isBlankChar(QChar c) { return c == u' ' || c == u'\t'; }
+int advance(QChar c, int col, int tabWidth) { return c == u'\t' ? nextTabStop(col, tabWidth) : col + 1; }
 }  // namespace
 
 int nextTabStop(int col, int tabWidth) {
@@ -40,9 +36,7 @@ int leadingWhitespaceLength(QStringView line) {
     return i;
 }
 
-bool isBlank(QStringView line) {
-    return leadingWhitespaceLength(line) == int(line.size());
-}
+bool isBlank(QStringView line) { return leadingWhitespaceLength(line) == int(line.size()); }
 
 int indentWidth(QStringView line, int tabWidth) {
     return columnOf(line, leadingWhitespaceLength(line), tabWidth);

@@ -13,16 +13,12 @@ namespace {
 
 constexpr int kGutterMargin = 4;
 
-Qt::KeyboardModifiers modifiersOf(const QKeyEvent* e) {
-    return e->modifiers() & ~Qt::KeypadModifier;
-}
+Qt::KeyboardModifiers modifiersOf(const QKeyEvent* e) { return e->modifiers() & ~Qt::KeypadModifier; }
 
 }  // namespace
 
 TSynEdit::TSynEdit(QWidget* parent)
-    : QPlainTextEdit(parent),
-      colouring_(new SqlSyntaxHighlighter(document())),
-      gutter_(new TSynGutter(this)) {
+    : QPlainTextEdit(parent), colouring_(new SqlSyntaxHighlighter(document())), gutter_(new TSynGutter(this)) {
     QFont f(QStringLiteral("Courier New"));
     f.setPixelSize(13);
     f.setStyleHint(QFont::TypeWriter);
@@ -35,13 +31,9 @@ TSynEdit::TSynEdit(QWidget* parent)
     updateGutterWidth();
 }
 
-void TSynEdit::setHighlighter(TSynSQLSyn* highlighter) {
-    colouring_->setSyn(highlighter);
-}
+void TSynEdit::setHighlighter(TSynSQLSyn* highlighter) { colouring_->setSyn(highlighter); }
 
-TSynSQLSyn* TSynEdit::highlighter() const {
-    return colouring_->syn();
-}
+TSynSQLSyn* TSynEdit::highlighter() const { return colouring_->syn(); }
 
 void TSynEdit::setText(const QString& text) {
     QString t = text;
@@ -64,9 +56,7 @@ QString TSynEdit::selText() const {
     return s;
 }
 
-void TSynEdit::setSelText(const QString& text) {
-    textCursor().insertText(text);
-}
+void TSynEdit::setSelText(const QString& text) { textCursor().insertText(text); }
 
 void TSynEdit::deleteLine() {
     QTextCursor c = textCursor();
@@ -337,8 +327,7 @@ void TSynEdit::paintGutter(QPaintEvent* e) {
     while (block.isValid() && top <= e->rect().bottom()) {
         const int bottom = top + qRound(blockBoundingRect(block).height());
         if (block.isVisible() && bottom >= e->rect().top())
-            p.drawText(0, top, textWidth, lineHeight, Qt::AlignRight,
-                       QString::number(block.blockNumber() + 1));
+            p.drawText(0, top, textWidth, lineHeight, Qt::AlignRight, QString::number(block.blockNumber() + 1));
         block = block.next();
         top = bottom;
     }

@@ -16,19 +16,11 @@ void putCaret(TSynEdit& edit, int line, int col) {
     edit.setTextCursor(c);
 }
 
-int caretLine(const TSynEdit& edit) {
-    return edit.textCursor().blockNumber();
-}
-int caretCol(const TSynEdit& edit) {
-    return edit.textCursor().positionInBlock();
-}
-QString lastLine(const TSynEdit& edit) {
-    return edit.document()->lastBlock().text();
-}
+int caretLine(const TSynEdit& edit) { return edit.textCursor().blockNumber(); }
+int caretCol(const TSynEdit& edit) { return edit.textCursor().positionInBlock(); }
+QString lastLine(const TSynEdit& edit) { return edit.document()->lastBlock().text(); }
 
-QString nLines(int n) {
-    return QStringList(n, QStringLiteral("x")).join(u'\n');
-}
+QString nLines(int n) { return QStringList(n, QStringLiteral("x")).join(u'\n'); }
 
 TEST(TSynEdit, StartsEmptyInAMonospaceFontWithoutWrapping) {
     TSynEdit edit;
@@ -51,8 +43,7 @@ TEST(TSynEdit, GutterHasRoomForTheDigitsOfTheLineCountAndAtLeastTwo) {
     for (const auto& c : cases) {
         edit.setText(nLines(c.lines));
         EXPECT_EQ(edit.gutterDigits(), c.digits) << c.lines << " lines";
-        EXPECT_EQ(edit.viewport()->x() - edit.contentsRect().left(), edit.gutterWidth())
-            << c.lines << " lines";
+        EXPECT_EQ(edit.viewport()->x() - edit.contentsRect().left(), edit.gutterWidth()) << c.lines << " lines";
         if (c.digits == 2)
             twoDigitWidth = edit.gutterWidth();
         EXPECT_EQ(edit.gutterWidth() - twoDigitWidth, (c.digits - 2) * digit) << c.lines << " lines";
@@ -72,9 +63,12 @@ TEST(TSynEdit, LinesAndTextFollowTheTextBuffer) {
     struct {
         const char* text;
         QStringList lines;
-    } cases[] = {{"", {}},       {"a", {"a"}},
-                 {"a\n", {"a"}}, {"a\n\n", {"a", ""}},
-                 {"\n", {""}},   {"a\r\nb\rc", {"a", "b", "c"}}};
+    } cases[] = {{"", {}},
+                 {"a", {"a"}},
+                 {"a\n", {"a"}},
+                 {"a\n\n", {"a", ""}},
+                 {"\n", {""}},
+                 {"a\r\nb\rc", {"a", "b", "c"}}};
     for (const auto& c : cases) {
         edit.setText(QString::fromUtf8(c.text));
         EXPECT_EQ(edit.lines(), c.lines) << c.text;
@@ -123,7 +117,7 @@ TEST(TSynEdit, EnterCopiesTheLeadingWhitespaceAndUndoesAsOneStep) {
 struct TabCase {
     const char* text;  // the caret stands at the end
     int tabWidth;
-    int column;  // where one Tab takes it
+    int column;        // where one Tab takes it
 };
 
 class SmartTab : public ::testing::TestWithParam<TabCase> {};
@@ -141,13 +135,16 @@ TEST_P(SmartTab, MovesUnderTheNextWordAboveOrToTheNextTabStop) {
         << "spaces only, no tab character";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TSynEdit, SmartTab,
-    ::testing::Values(TabCase{"", 8, 8}, TabCase{"abc", 4, 4}, TabCase{"select name, id\n", 8, 7},
-                      TabCase{"select name, id\n       ", 8, 13},
-                      TabCase{"select name, id\n             ", 8, 16}, TabCase{"select name, id\nxy", 8, 7},
-                      TabCase{"    where\n\n   \n", 8, 4}, TabCase{"\tfoo bar\n   ", 8, 8},
-                      TabCase{"ab\n                    ", 4, 24}));
+INSTANTIATE_TEST_SUITE_P(TSynEdit, SmartTab, ::testing::Values(
+    TabCase{"", 8, 8},
+    TabCase{"abc", 4, 4},
+    TabCase{"select name, id\n", 8, 7},
+    TabCase{"select name, id\n       ", 8, 13},
+    TabCase{"select name, id\n             ", 8, 16},
+    TabCase{"select name, id\nxy", 8, 7},
+    TabCase{"    where\n\n   \n", 8, 4},
+    TabCase{"\tfoo bar\n   ", 8, 8},
+    TabCase{"ab\n                    ", 4, 24}));
 
 void select(TSynEdit& edit, int fromLine, int fromCol, int toLine, int toCol) {
     const QTextDocument* doc = edit.document();
@@ -223,11 +220,11 @@ TEST(TSynEdit, BackspaceInTheIndentGoesBackToTheIndentOfALineAbove) {
         int line, col;
         const char* after;
     } cases[] = {
-        {"  a\n      b", 1, 6, "  a\n  b"},   // text after the caret stays
-        {"  a\n    ab", 1, 6, "  a\n    a"},  // past the indent: one character
-        {"      x", 0, 6, "x"},               // nothing above: to the line start
-        {"    a\n\t", 1, 1, "    a\n    "},   // a tab reaching over the target
-        {"  a\n    b", 1, 3, "  a\n   b"},    // caret inside the indent
+        {"  a\n      b", 1, 6, "  a\n  b"},          // text after the caret stays
+        {"  a\n    ab", 1, 6, "  a\n    a"},         // past the indent: one character
+        {"      x", 0, 6, "x"},                      // nothing above: to the line start
+        {"    a\n\t", 1, 1, "    a\n    "},          // a tab reaching over the target
+        {"  a\n    b", 1, 3, "  a\n   b"},           // caret inside the indent
     };
     for (const auto& c : cases) {
         edit.setText(QString::fromUtf8(c.text));

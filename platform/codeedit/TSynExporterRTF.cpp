@@ -53,8 +53,8 @@ class ColorTable {
     QByteArray rtf() const {
         QByteArray out = "{\\colortbl ;";
         for (QRgb c : colors_)
-            out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) +
-                   "\\blue" + QByteArray::number(qBlue(c)) + ';';
+            out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) + "\\blue" +
+                   QByteArray::number(qBlue(c)) + ';';
         return out + "}\r\n";
     }
 
@@ -76,9 +76,8 @@ std::vector<std::vector<Run>> runsOf(const QStringList& lines, const TSynSQLSyn*
         } else {
             for (const SqlToken& t : syn->tokenize(line, state)) {
                 const TSynHighlighterAttributes& a = syn->attributes(t.kind);
-                const Run r{t.start, t.length,
-                            a.foreground.isValid() ? colors.indexOf(a.foreground.rgb()) : base, a.bold,
-                            a.italic};
+                const Run r{t.start, t.length, a.foreground.isValid() ? colors.indexOf(a.foreground.rgb()) : base,
+                            a.bold, a.italic};
                 if (!runs.empty() && runs.back().sameLook(r))
                     runs.back().length += r.length;
                 else
@@ -137,9 +136,7 @@ QByteArray TSynExporterRTF::exportAll(const QStringList& lines) {
     return rtf_;
 }
 
-QByteArray TSynExporterRTF::exportAll(const TSynEdit& editor) {
-    return exportAll(editor.lines());
-}
+QByteArray TSynExporterRTF::exportAll(const TSynEdit& editor) { return exportAll(editor.lines()); }
 
 void TSynExporterRTF::copyToClipboard() const {
     auto* mime = new QMimeData;

@@ -77,9 +77,8 @@ TEST_F(Exporter, ColoursSurviveTheRichTextReader) {
         const char* piece;
         QRgb color;
         bool bold;
-    } expected[] = {{"select", kMaroon, false},       {"'x'", qRgb(255, 0, 0), false},
-                    {"-- c", qRgb(0, 128, 0), false}, {"from", kMaroon, false},
-                    {" t ", kBlack, false},           {"42", kMaroon, true}};
+    } expected[] = {{"select", kMaroon, false}, {"'x'", qRgb(255, 0, 0), false}, {"-- c", qRgb(0, 128, 0), false},
+                    {"from", kMaroon, false},   {" t ", kBlack, false},           {"42", kMaroon, true}};
     for (const auto& e : expected) {
         const TextRun* run = runWith(r.runs, QString::fromUtf8(e.piece));
         ASSERT_NE(run, nullptr) << e.piece;
@@ -105,14 +104,12 @@ TEST_F(Exporter, ColoursSurviveTheRichTextReader) {
 TEST_F(Exporter, FontTextEscapesAndLineEndsAreKept) {
     exporter.setFontName(QStringLiteral("宋体"));
     exporter.setFontSize(14);
-    const QStringList lines{QStringLiteral("select '中文 \U0001D11E' {a} \\b"), QString(),
-                            QStringLiteral("\tx")};
+    const QStringList lines{QStringLiteral("select '中文 \U0001D11E' {a} \\b"), QString(), QStringLiteral("\tx")};
     const QByteArray rtf = exporter.exportAll(lines);
 
     for (char ch : rtf)
         ASSERT_TRUE(uchar(ch) < 0x80) << "RTF is 7-bit text";
-    EXPECT_EQ(QString::fromLatin1(rtf).count(QRegularExpression(QStringLiteral("\\\\par(?![a-z])"))),
-              lines.size())
+    EXPECT_EQ(QString::fromLatin1(rtf).count(QRegularExpression(QStringLiteral("\\\\par(?![a-z])"))), lines.size())
         << "one \\par per line, the last included";
     for (const char* background : {"\\cb", "\\highlight", "\\chcbpat"})
         EXPECT_FALSE(rtf.contains(background)) << background;
@@ -162,8 +159,7 @@ TEST_F(Exporter, ClipboardCopyPastesColouredIntoTheRichTextEditor) {
     note.paste();
     RVDocModel doc = note.toModel();
     std::vector<TextRun> runs = runsOf(doc, note.rvStyle());
-    EXPECT_TRUE(doc.plainText().startsWith(QStringLiteral("select 1\nfrom dual")))
-        << doc.plainText().toStdString();
+    EXPECT_TRUE(doc.plainText().startsWith(QStringLiteral("select 1\nfrom dual"))) << doc.plainText().toStdString();
     const TextRun* dual = runWith(runs, QStringLiteral("dual"));
     const TextRun* one = runWith(runs, QStringLiteral("1"));
     ASSERT_TRUE(dual && one);

@@ -4,10 +4,6 @@
 
 TSynGutter::TSynGutter(TSynEdit* editor) : QWidget(editor), editor_(editor) {}
 
-QSize TSynGutter::sizeHint() const {
-    return QSize(editor_->gutterWidth(), 0);
-}
+QSize TSynGutter::sizeHint() const { return QSize(editor_->gutterWidth(), 0); }
 
-void TSynGutter::paintEvent(QPaintEvent* e) {
-    editor_->paintGutter(e);
-}
+void TSynGutter::paintEvent(QPaintEvent* e) { editor_->paintGutter(e); }

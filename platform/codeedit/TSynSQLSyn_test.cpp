@@ -30,9 +30,7 @@ QColor colorAt(const TSynEdit& edit, int line, int pos) {
     return f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor();
 }
 
-bool boldAt(const TSynEdit& edit, int line, int pos) {
-    return formatAt(edit, line, pos).fontWeight() == QFont::Bold;
-}
+bool boldAt(const TSynEdit& edit, int line, int pos) { return formatAt(edit, line, pos).fontWeight() == QFont::Bold; }
 
 class Highlighting : public ::testing::Test {
   protected:
