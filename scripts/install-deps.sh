@@ -33,6 +33,8 @@ packages=(
   # SQL workbench: the test server, its client, the ODBC driver manager with the MariaDB and
   # FreeTDS drivers
   mariadb-server mariadb-client odbc-mariadb unixodbc unixodbc-dev tdsodbc
+  # the MariaDB client library's header: result rows are read straight from its result
+  libmariadb-dev
   # worksheet check: LibreOffice reads the written worksheets
   libreoffice-calc-nogui
 )

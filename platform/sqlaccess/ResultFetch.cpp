@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/dataset/DateTime.h"
+#include "platform/sqlaccess/MySqlRows.h"
 #include "platform/sqlaccess/SqlResultDataSet.h"
 #include "platform/ui/Text936.h"
 
@@ -39,10 +40,12 @@ TFieldType fieldTypeOf(const QSqlField& field, bool mysql) {
             return ftInteger;
         case QMetaType::UInt:
         case QMetaType::Long:
-        case QMetaType::ULong:
         case QMetaType::LongLong:
-        case QMetaType::ULongLong:
             return ftLargeint;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            // Unsigned 64-bit values beyond the signed range keep every digit as text.
+            return ftString;
         case QMetaType::Float:
         case QMetaType::Double:
             return isDecimal(field, mysql) ? ftBCD : ftFloat;
@@ -154,6 +157,11 @@ bool FetchResult(QSqlQuery& query, TSqlResultDataSet& result, const std::atomic<
             name = ui::Text936::encode(field.name()) + "_" + std::to_string(n);
         result.FieldDefs().Add(name, type, type == ftString ? 1 : 0);
         types.push_back(type);
+    }
+    if (mysql) {
+        bool stopped = false;
+        if (ReadMySqlRows(query, types, result, cancelled, stopped))
+            return !stopped && !cancelled.load();
     }
     std::string scratch;
     int rows = 0;
