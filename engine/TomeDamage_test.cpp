@@ -278,6 +278,9 @@ TEST_F(TomeTest, DamagedFilesFailWithDatabaseErrors) {
         area = t.RecordTab()[1].DataOffset;
         chain = t.Descriptor().Indexes[0].ChainStart;
     }
+    // Reads beyond the end say what was read, where, and how long the file is.
+    const std::string holds = ", which holds " + std::to_string(std::filesystem::file_size(base)) + " bytes";
+    const std::string farRead = " at offset 1073741824 of %s" + holds;
     struct Case {
         const char* what;
         size_t offset;
@@ -287,7 +290,7 @@ TEST_F(TomeTest, DamagedFilesFailWithDatabaseErrors) {
         {"table count", 2789, le32(300), "Table directory of database file '%s' is damaged", ""},
         {"negative count", 2789, le32(-1), "Table directory of database file '%s' is damaged", ""},
         {"directory entry", 2797, le32(10), "", "Table directory of database file '%s' is damaged"},
-        {"entry past the end", 2797, le32(1 << 30), "", "Stream read error"},
+        {"entry past the end", 2797, le32(1 << 30), "", "Stream read error: 33 bytes" + farRead},
         {"field count", size_t(desc) + 45, le32(96), "", "Table 't' is damaged"},
         {"index count", size_t(desc) + 4177, le32(9), "", "Table 't' is damaged"},
         {"key field", size_t(desc) + 4181 + 34, le32(7), "", "Table 't' is damaged"},
@@ -295,7 +298,8 @@ TEST_F(TomeTest, DamagedFilesFailWithDatabaseErrors) {
         {"string size", size_t(desc) + 49 + 43 + 34, le32(-5), "", "General error"},
         {"slot count", size_t(desc) + 37, le32(1 << 28), "", "Table 't' is damaged"},
         {"record tab start", size_t(desc) + 33, le32(100), "", "Table 't' is damaged"},
-        {"record tab past the end", size_t(desc) + 33, le32(1 << 30), "", "Stream read error"},
+        {"record tab past the end", size_t(desc) + 33, le32(1 << 30), "",
+         "Stream read error: 19 bytes" + farRead},
         {"chain loop", size_t(chain) + 4 + 8 + 4, le32(1), "", ""},
         {"chain out of range", size_t(chain) + 4 + 4, le32(77), "", ""},
         {"next chunk", size_t(tab), le32(5), "", ""},
@@ -330,7 +334,8 @@ TEST_F(TomeTest, DamagedFilesFailWithDatabaseErrors) {
     f.OpenFile(p, mtDisk, false, false);
     TTomeTableIO t(f, "t");
     t.OpenTable();
-    EXPECT_EQ(errorOf([&] { t.ReadRow(1); }), "Stream read error");
+    EXPECT_EQ(errorOf([&] { t.ReadRow(1); }),
+              "Stream read error: 35 bytes at offset 1073741824 of " + p + holds);
     EXPECT_EQ(SlotText(t.ReadRow(2).Values[1]), "row2");
     const std::string q = path("blob.tdb");
     std::filesystem::copy_file(base, q, std::filesystem::copy_options::overwrite_existing);
@@ -339,7 +344,7 @@ TEST_F(TomeTest, DamagedFilesFailWithDatabaseErrors) {
     g.OpenFile(q, mtDisk, false, false);
     TTomeTableIO u(g, "t");
     u.OpenTable();
-    EXPECT_EQ(errorOf([&] { u.ReadFieldOfSlot(1, 2); }), "Stream read error");
+    EXPECT_EQ(errorOf([&] { u.ReadFieldOfSlot(1, 2); }).rfind("Stream read error", 0), 0u);
     EXPECT_EQ(u.ReadRow(1).Blobs[2]->Value(), "");
     EXPECT_EQ(u.ReadFieldOfSlot(2, 2), std::string(102, 'b'));
 }

@@ -79,6 +79,8 @@ class TTomeDatabase : public TTomeSessionClient {
     // Key fields separated by ";" or ","; options are the tiPrimary ... bits.
     void CreateIndex(const std::string& tableName, const std::string& indexName, const std::string& fields,
                      uint8_t options);
+    // Removes a table; refused while a dataset of this database has it open.
+    void DeleteTable(const std::string& tableName);
     bool Compact();
     bool ChangePassword(const std::string& newPassword, bool encrypted);
     // The damaged indexes the last Compact or ChangePassword repaired, one text each.

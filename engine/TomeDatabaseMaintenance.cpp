@@ -52,6 +52,14 @@ void TTomeDatabase::CreateIndex(const std::string& tableName, const std::string&
         t->RefreshTable();
 }
 
+void TTomeDatabase::DeleteTable(const std::string& tableName) {
+    checkMaintenance();
+    if (const TTomeTableIO* t = FindTableIO(tableName); t && t->InUse())
+        DatabaseErrorFmt("Cannot delete table '%s': it is open", tableName);
+    if (!file_->DeleteTable(tableName))
+        DatabaseErrorFmt("Cannot delete table '%s'", tableName);
+}
+
 void TTomeDatabase::SetComments(const std::string& text) {
     checkMaintenance();
     if (!file_->SetComments(password_, text))

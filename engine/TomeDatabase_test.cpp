@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <thread>
 
 #include "engine/TomeComponentTestFixture.h"
@@ -119,6 +120,8 @@ TEST_F(TomeDatabaseTest, MaintenanceNeedsAWritableFile) {
     const std::string msg = "Cannot modify a read-only database";
     EXPECT_EQ(errorOf([&] { db.Compact(); }), msg);
     EXPECT_EQ(errorOf([&] { db.CreateTable("t2", {{"a", ftInteger, 0, 0}}); }), msg);
+    EXPECT_EQ(errorOf([&] { db.CreateIndex("notes", "by_x", "name", 0); }), msg);
+    EXPECT_EQ(errorOf([&] { db.DeleteTable("notes"); }), msg);
     EXPECT_EQ(errorOf([&] { db.SetComments("c"); }), msg);
     db.Close();
     db.SetReadOnly(false);
@@ -127,6 +130,42 @@ TEST_F(TomeDatabaseTest, MaintenanceNeedsAWritableFile) {
     const uint8_t data[3] = {1, 2, 3};
     db.SetUserData(data, 3);
     EXPECT_EQ(db.GetUserData()[2], 3);
+}
+
+// Tables and indexes of an encrypted file change only with its password, and a table
+// that is open is not deleted under its dataset.
+TEST_F(TomeDatabaseTest, TablesAndIndexesChangeOnlyWithAccess) {
+    const std::string p = makeNotes("locked.tdb", "Blowfish", "pw");
+    const std::vector<std::function<void(TTomeDatabase&)>> changes = {
+        [](TTomeDatabase& db) {
+            db.CreateTable("t2", {{"a", ftInteger, 0, 0}});
+        },
+        [](TTomeDatabase& db) { db.CreateIndex("notes", "by_x", "name", 0); },
+        [](TTomeDatabase& db) { db.DeleteTable("notes"); },
+    };
+    for (const auto& change : changes) {
+        TTomeDatabase db;
+        db.SetDatabaseName("locked");
+        db.SetFileName(p);
+        scriptPrompt({"wrong"});
+        EXPECT_EQ(errorOf([&] { change(db); }), "Access denied");
+        scriptPrompt({}, true);
+        EXPECT_THROW(change(db), EAbort);
+    }
+    TTomeFileIO f;
+    f.OpenFile(p, mtDisk, true, false);
+    EXPECT_EQ(f.GetTableNames(), (std::vector<std::string>{"notes"}));
+    f.CloseFile();
+
+    scriptPrompt({"pw"});
+    auto open = openTable(p);
+    TTomeDatabase& db = *open->Database();
+    EXPECT_EQ(errorOf([&] { db.DeleteTable("notes"); }), "Cannot delete table 'notes': it is open");
+    db.CreateTable("t2", {{"a", ftInteger, 0, 0}});
+    db.CreateIndex("t2", "by_a", "a", 0);
+    db.DeleteTable("t2");
+    EXPECT_EQ(errorOf([&] { db.DeleteTable("t2"); }), "Table 't2' not found");
+    EXPECT_EQ(db.GetTableNames(), (std::vector<std::string>{"notes"}));
 }
 
 TEST_F(TomeDatabaseTest, CompactDropsDeadDataAndRenumbersInPrimaryOrder) {

@@ -26,8 +26,17 @@ int64_t fileSizeOf(int fd) {
 }
 }  // namespace
 
-TTomeDiskStream::TTomeDiskStream(int fd, bool writableFd, bool readOnly)
-    : fd_(fd), writableFd_(writableFd), readOnly_(readOnly) {}
+TTomeDiskStream::TTomeDiskStream(int fd, bool writableFd, bool readOnly, std::string path)
+    : fd_(fd), writableFd_(writableFd), readOnly_(readOnly), path_(std::move(path)) {}
+
+void TTomeDiskStream::readError(int64_t offset, size_t length) const {
+    StreamReadError(std::to_string(length) + " bytes at offset " + std::to_string(offset) + " of " + path_ +
+                    ", which holds " + std::to_string(knownSize_) + " bytes");
+}
+
+void TTomeDiskStream::writeError(int error) const {
+    StreamWriteError(path_ + ": " + std::strerror(error));
+}
 
 TTomeDiskStream::~TTomeDiskStream() {
     if (map_)
@@ -44,11 +53,14 @@ std::unique_ptr<TTomeDiskStream> TTomeDiskStream::Open(const std::string& path, 
         fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     }
     if (fd < 0)
-        dataset::DatabaseErrorFmt("Cannot open file %s", path);
-    std::unique_ptr<TTomeDiskStream> s(new TTomeDiskStream(fd, writable, readOnly || !writable));
+        dataset::DatabaseErrorFmt("Cannot open file %s: %s", {path, std::strerror(errno)});
+    std::unique_ptr<TTomeDiskStream> s(new TTomeDiskStream(fd, writable, readOnly || !writable, path));
     const short share = exclusive && writable ? F_WRLCK : F_RDLCK;
     if (!s->lockRange(0, share))
-        dataset::DatabaseErrorFmt("Cannot open file %s", path);
+        dataset::DatabaseErrorFmt(exclusive ? "Cannot open file %s: another program has it open"
+                                            : "Cannot open file %s: another program has it open exclusively "
+                                              "(a compaction or password change may be running)",
+                                  path);
     s->knownSize_ = fileSizeOf(fd);
     return s;
 }
@@ -56,8 +68,8 @@ std::unique_ptr<TTomeDiskStream> TTomeDiskStream::Open(const std::string& path, 
 std::unique_ptr<TTomeDiskStream> TTomeDiskStream::Create(const std::string& path) {
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
-        dataset::DatabaseErrorFmt("Cannot create file %s", path);
-    return std::unique_ptr<TTomeDiskStream>(new TTomeDiskStream(fd, true, false));
+        dataset::DatabaseErrorFmt("Cannot create file %s: %s", {path, std::strerror(errno)});
+    return std::unique_ptr<TTomeDiskStream>(new TTomeDiskStream(fd, true, false, path));
 }
 
 bool TTomeDiskStream::lockRange(int64_t start, short type) {
@@ -150,12 +162,12 @@ void TTomeDiskStream::WillReadInOrder() {
 
 void TTomeDiskStream::Read(int64_t offset, void* buffer, size_t length) {
     if (offset < 0)
-        StreamReadError();
+        readError(offset, length);
     const int64_t end = offset + static_cast<int64_t>(length);
     if (end > knownSize_) {
         knownSize_ = fileSizeOf(fd_);  // another process may have appended
         if (end > knownSize_)
-            StreamReadError();
+            readError(offset, length);
     }
     if (end > mapLength_)
         remap(knownSize_);
@@ -171,14 +183,18 @@ void TTomeDiskStream::Read(int64_t offset, void* buffer, size_t length) {
         ssize_t n = pread(fd_, out + done, length - done, offset + done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            StreamReadError();
+        if (n < 0)
+            StreamReadError(path_ + ": " + std::strerror(errno));
+        if (n == 0)
+            readError(offset, length);
         done += n;
     }
 }
 
 void TTomeDiskStream::Write(int64_t offset, const void* buffer, size_t length) {
-    if (readOnly_ || offset < 0)
+    if (readOnly_)
+        StreamWriteError(path_ + " is open read-only");
+    if (offset < 0)
         StreamWriteError();
     size_t done = 0;
     const auto* in = static_cast<const char*>(buffer);
@@ -188,7 +204,7 @@ void TTomeDiskStream::Write(int64_t offset, const void* buffer, size_t length) {
             continue;
         if (n <= 0) {
             sizeExact_ = false;  // part of the bytes may have landed
-            StreamWriteError();
+            writeError(n < 0 ? errno : ENOSPC);
         }
         done += n;
         dirty_ = true;
@@ -210,7 +226,7 @@ void TTomeDiskStream::Flush() {
     if (!dirty_)
         return;
     if (fdatasync(fd_) != 0)
-        StreamWriteError();
+        writeError(errno);
     dirty_ = false;
 }
 

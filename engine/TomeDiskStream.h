@@ -19,7 +19,7 @@ namespace tome {
 class TTomeDiskStream : public TTomeStream {
   public:
     // Opens an existing file. `writable` opens it for writing when the file system allows;
-    // `readOnly` refuses every write through this stream. "Cannot open file %s" on failure,
+    // `readOnly` refuses every write through this stream. "Cannot open file %s: REASON" on failure,
     // also when an exclusive opener holds the file or `exclusive` meets another opener.
     static std::unique_ptr<TTomeDiskStream> Open(const std::string& path, bool readOnly, bool exclusive);
     // Creates the file, replacing an existing one; EDatabaseError on failure.
@@ -37,7 +37,10 @@ class TTomeDiskStream : public TTomeStream {
     void WillReadInOrder() override;
 
   private:
-    TTomeDiskStream(int fd, bool writableFd, bool readOnly);
+    TTomeDiskStream(int fd, bool writableFd, bool readOnly, std::string path);
+    // The stream's errors, naming the file and what failed.
+    [[noreturn]] void readError(int64_t offset, size_t length) const;
+    [[noreturn]] void writeError(int error) const;
     bool lockRange(int64_t start, short type);
     void remap(int64_t fileSize);
     bool mostlyResident(const std::vector<int64_t>& offsets, int64_t page);
@@ -45,6 +48,7 @@ class TTomeDiskStream : public TTomeStream {
     int fd_;
     bool writableFd_;
     bool readOnly_;
+    std::string path_;
     bool dirty_ = false;
     unsigned char* map_ = nullptr;
     int64_t mapLength_ = 0;

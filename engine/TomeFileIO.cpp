@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -37,58 +38,67 @@ bool TTomeFileIO::CreateDatabaseFile(const std::string& fileName, bool blobCompr
                                      const std::string& password, bool verifyBlobWrites,
                                      TTomeMediumType medium) {
     try {
-        std::vector<uint8_t> header(kHeaderSize, 0);
-        std::memcpy(header.data(), kTomeMagic, sizeof kTomeMagic);
-        std::memcpy(header.data() + 7, kTomeVersion, 3);
-        if (encrypted)
-            EncryptBlock(header.data() + kCommentOffset, kCommentTextSize, encryptionAlgo, password, 0);
-
-        TTomeOptions o;
-        std::random_device seed;
-        std::mt19937 rng(seed());
-        std::uniform_int_distribution<int> fill(20, 122);
-        for (uint8_t& b : o.RandomFill)
-            b = static_cast<uint8_t>(fill(rng));
-        o.BlobCompression = blobCompression;
-        o.CompressionLevel = compressionLevel;
-        o.CompressionAlgorithm = StoredName(compressionAlgo);
-        o.Encrypted = encrypted;
-        o.EncryptionMode = 0;
-        o.EncryptionAlgorithm = StoredName(encryptionAlgo);
-        o.VerifyBlobWrites = verifyBlobWrites;
-        o.PasswordCheck = PasswordCheckValue(password).substr(0, 128);
-        o.Serialize(header.data() + kOptionsOffset);
-        // The directory stays zero: no tables.
-
-        if (medium == mtMemory) {
-            std::shared_ptr<TTomeMemoryStream> mem = FindMemoryStream(fileName);
-            if (!mem)
-                return false;
-            mem->Data().clear();
-            mem->Write(0, header.data(), header.size());
-            return true;
-        }
-        // Written under a temporary name and renamed over the old file: a process that still
-        // has the old file open keeps reading it whole instead of a file cut under it. The
-        // real file behind links is replaced, keeping its mode and owner.
-        const std::string real = RealDatabasePath(fileName, true);
-        static std::atomic<unsigned> counter{0};
-        const std::string temp = real + ".new" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-        try {
-            std::shared_ptr<TTomeStream> s = WrapStream(TTomeDiskStream::Create(temp));
-            s->Write(0, header.data(), header.size());
-            s->Flush();
-            s.reset();
-            TakeOwnershipOf(temp, real);
-            if (rename(temp.c_str(), real.c_str()) != 0)
-                throw std::runtime_error("rename");
-        } catch (...) {
-            unlink(temp.c_str());
-            return false;
-        }
+        WriteDatabaseFile(fileName, blobCompression, compressionLevel, compressionAlgo, encrypted,
+                          encryptionAlgo, password, verifyBlobWrites, medium);
         return true;
     } catch (...) {
         return false;
+    }
+}
+
+void TTomeFileIO::WriteDatabaseFile(const std::string& fileName, bool blobCompression,
+                                    uint8_t compressionLevel, const std::string& compressionAlgo,
+                                    bool encrypted, const std::string& encryptionAlgo,
+                                    const std::string& password, bool verifyBlobWrites,
+                                    TTomeMediumType medium) {
+    std::vector<uint8_t> header(kHeaderSize, 0);
+    std::memcpy(header.data(), kTomeMagic, sizeof kTomeMagic);
+    std::memcpy(header.data() + 7, kTomeVersion, 3);
+    if (encrypted)
+        EncryptBlock(header.data() + kCommentOffset, kCommentTextSize, encryptionAlgo, password, 0);
+
+    TTomeOptions o;
+    std::random_device seed;
+    std::mt19937 rng(seed());
+    std::uniform_int_distribution<int> fill(20, 122);
+    for (uint8_t& b : o.RandomFill)
+        b = static_cast<uint8_t>(fill(rng));
+    o.BlobCompression = blobCompression;
+    o.CompressionLevel = compressionLevel;
+    o.CompressionAlgorithm = StoredName(compressionAlgo);
+    o.Encrypted = encrypted;
+    o.EncryptionMode = 0;
+    o.EncryptionAlgorithm = StoredName(encryptionAlgo);
+    o.VerifyBlobWrites = verifyBlobWrites;
+    o.PasswordCheck = PasswordCheckValue(password).substr(0, 128);
+    o.Serialize(header.data() + kOptionsOffset);
+    // The directory stays zero: no tables.
+
+    if (medium == mtMemory) {
+        std::shared_ptr<TTomeMemoryStream> mem = FindMemoryStream(fileName);
+        if (!mem)
+            DatabaseErrorFmt("Invalid database name '%s'", fileName);
+        mem->Data().clear();
+        mem->Write(0, header.data(), header.size());
+        return;
+    }
+    // Written under a temporary name and renamed over the old file: a process that still
+    // has the old file open keeps reading it whole instead of a file cut under it. The
+    // real file behind links is replaced, keeping its mode and owner.
+    const std::string real = RealDatabasePath(fileName, true);
+    static std::atomic<unsigned> counter{0};
+    const std::string temp = real + ".new" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    try {
+        std::shared_ptr<TTomeStream> s = WrapStream(TTomeDiskStream::Create(temp));
+        s->Write(0, header.data(), header.size());
+        s->Flush();
+        s.reset();
+        TakeOwnershipOf(temp, real);
+        if (rename(temp.c_str(), real.c_str()) != 0)
+            DatabaseErrorFmt("Cannot create file %s: %s", {fileName, std::strerror(errno)});
+    } catch (...) {
+        unlink(temp.c_str());
+        throw;
     }
 }
 
@@ -122,12 +132,17 @@ void TTomeFileIO::OpenFile(const std::string& fileName, TTomeMediumType medium, 
         stream = mem;
     } else {
         struct stat st;
-        if (stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            DatabaseErrorFmt("Cannot open file %s", fileName);
+        if (stat(fileName.c_str(), &st) != 0) {
+            if (errno == ENOENT)
+                DatabaseErrorFmt("Cannot open file %s", fileName);
+            DatabaseErrorFmt("Cannot open file %s: %s", {fileName, std::strerror(errno)});
+        }
+        if (!S_ISREG(st.st_mode))
+            DatabaseErrorFmt("Cannot open file %s: it is not a regular file", fileName);
         // The signature is read through a separate read-only handle.
         int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
-            DatabaseErrorFmt("Cannot open file %s", fileName);
+            DatabaseErrorFmt("Cannot open file %s: %s", {fileName, std::strerror(errno)});
         ssize_t got = pread(fd, sig, kSignatureSize, 0);
         close(fd);
         if (got != kSignatureSize)

@@ -40,6 +40,11 @@ class TTomeFileIO {
                                    bool encrypted, const std::string& encryptionAlgo,
                                    const std::string& password, bool verifyBlobWrites,
                                    TTomeMediumType medium = mtDisk);
+    // The same, raising a database error that names the file and the reason on failure.
+    static void WriteDatabaseFile(const std::string& fileName, bool blobCompression, uint8_t compressionLevel,
+                                  const std::string& compressionAlgo, bool encrypted,
+                                  const std::string& encryptionAlgo, const std::string& password,
+                                  bool verifyBlobWrites, TTomeMediumType medium = mtDisk);
 
     void OpenFile(const std::string& fileName, TTomeMediumType medium, bool readOnly, bool exclusive);
     void CloseFile();

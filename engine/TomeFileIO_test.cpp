@@ -254,16 +254,20 @@ TEST_F(TomeTest, ReadOnlyOpeningAndReadOnlyMarkRefuseChanges) {
 
 TEST_F(TomeTest, ExclusiveOpeningShutsOutOtherHandles) {
     const std::string p = createDb();
-    const std::string refused = "Cannot open file " + p;
+    // The refusals say why, unlike a missing file.
     {
         TTomeFileIO a, b;
         a.OpenFile(p, mtDisk, false, true);
-        EXPECT_EQ(errorOf([&] { b.OpenFile(p, mtDisk, false, false); }), refused);
+        EXPECT_EQ(
+            errorOf([&] { b.OpenFile(p, mtDisk, false, false); }),
+            "Cannot open file " + p +
+                ": another program has it open exclusively (a compaction or password change may be running)");
     }
     TTomeFileIO a, b, c;
     a.OpenFile(p, mtDisk, false, false);
     b.OpenFile(p, mtDisk, true, false);  // shared handles coexist
-    EXPECT_EQ(errorOf([&] { c.OpenFile(p, mtDisk, false, true); }), refused);
+    EXPECT_EQ(errorOf([&] { c.OpenFile(p, mtDisk, false, true); }),
+              "Cannot open file " + p + ": another program has it open");
     a.CloseFile();
     b.CloseFile();
     EXPECT_NO_THROW(c.OpenFile(p, mtDisk, false, true));

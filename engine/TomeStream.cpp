@@ -23,11 +23,11 @@ std::shared_ptr<TTomeStream> WrapStream(std::shared_ptr<TTomeStream> stream) {
     return wrapperSlot() ? wrapperSlot()(std::move(stream)) : std::move(stream);
 }
 
-void StreamReadError() {
-    dataset::DatabaseError("Stream read error");
+void StreamReadError(const std::string& detail) {
+    dataset::DatabaseError(detail.empty() ? "Stream read error" : "Stream read error: " + detail);
 }
-void StreamWriteError() {
-    dataset::DatabaseError("Stream write error");
+void StreamWriteError(const std::string& detail) {
+    dataset::DatabaseError(detail.empty() ? "Stream write error" : "Stream write error: " + detail);
 }
 
 }  // namespace tome

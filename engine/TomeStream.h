@@ -44,7 +44,8 @@ using TTomeStreamWrapper = std::function<std::shared_ptr<TTomeStream>(std::share
 void SetStreamWrapper(TTomeStreamWrapper wrapper);  // empty function: no wrapping
 std::shared_ptr<TTomeStream> WrapStream(std::shared_ptr<TTomeStream> stream);
 
-[[noreturn]] void StreamReadError();
-[[noreturn]] void StreamWriteError();
+// "Stream read error" / "Stream write error", followed by what failed where when known.
+[[noreturn]] void StreamReadError(const std::string& detail = "");
+[[noreturn]] void StreamWriteError(const std::string& detail = "");
 
 }  // namespace tome

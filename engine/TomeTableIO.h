@@ -74,6 +74,8 @@ class TTomeTableIO {
     void CloseTable();
     void RefreshTable();
     bool IsLoaded() const { return loaded_; }
+    // Whether a dataset has the table open.
+    bool InUse() const { return openCount_ > 0; }
     // Counts reloads; a dataset whose copy of an order list is older rebuilds it.
     uint64_t Generation() const { return generation_; }
 

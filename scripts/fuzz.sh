@@ -17,9 +17,12 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$dir" "${generator[@]}" -DSCRIVORA_FUZZ=ON \
     -DSCRIVORA_TESTS=OFF -DSCRIVORA_BENCH=OFF >&2
 fi
-cmake --build "$dir" --parallel "$(nproc)" --target "$target" >&2
+jobs=$(nproc); if [ "$jobs" -gt 8 ]; then jobs=8; fi
+cmake --build "$dir" --parallel "$jobs" --target "$target" >&2
 mkdir -p "$dir/corpus/$target"
 cd "$dir"
 export QT_QPA_PLATFORM=offscreen
+# Fontconfig keeps its caches until exit; that is no leak of ours.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/cmake/qt-lsan.supp}
 exec nice "$dir/bin/$target" -max_total_time="$seconds" -print_final_stats=1 "$@" \
   "$dir/corpus/$target" "$root/fuzz/corpus/$target"

@@ -1,14 +1,15 @@
 // Treats the input as a database file held in memory: opens it, loads every table, reads
 // every row, field and blob, then appends, updates and deletes a row. Damage must end in
-// an exception, never in a crash, a hang or a write far outside the file.
+// a database error (a message for the user), never in another exception, a crash, a hang
+// or a write far outside the file.
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <memory>
 
 #include "engine/TomeFileIO.h"
 #include "engine/TomeMemoryStream.h"
 #include "engine/TomeTableIO.h"
+#include "platform/dataset/DatabaseError.h"
 
 namespace {
 constexpr size_t kMaxRowsRead = 256;
@@ -17,7 +18,7 @@ template <class Op>
 void attempt(Op op) {
     try {
         op();
-    } catch (const std::exception&) {
+    } catch (const dataset::EDatabaseError&) {
     }
 }
 
@@ -56,7 +57,7 @@ void readTable(tome::TTomeFileIO& file, const std::string& name) {
                         row.Blobs[f]->Value();
                     table.ReadFieldOfSlot(item.Slot, static_cast<int>(f));
                 }
-            } catch (const std::exception&) {
+            } catch (const dataset::EDatabaseError&) {
                 // A damaged row fails alone.
             }
         }
@@ -81,10 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const std::string& table : file.GetTableNames()) {
             try {
                 readTable(file, table);
-            } catch (const std::exception&) {
+            } catch (const dataset::EDatabaseError&) {
             }
         }
-    } catch (const std::exception&) {
+    } catch (const dataset::EDatabaseError&) {
     }
     tome::UnregisterMemoryStream(name);
     if (mem->Data().size() > size + kGrowthLimit)
