@@ -12,6 +12,7 @@
 #include "engine/TomePasswordPrompt.h"
 #include "engine/TomeTable.h"
 #include "platform/ui/Text936.h"
+#include "tools/scrivora-notebook/ToolPassword.h"
 #include "tools/tome/terminal_prompt.h"
 
 namespace notebook_maker {
@@ -27,12 +28,11 @@ struct KeyArgs {
 
 std::optional<KeyArgs> parse(const QStringList& args, bool allowReveal) {
     KeyArgs k;
+    QStringList rest = args;
+    k.password = TakeGivenPassword(rest);
     QStringList plain;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == "--password" && i + 1 < args.size())
-            k.password = args[++i];
-        else if (allowReveal && a == "--reveal")
+    for (const QString& a : rest) {
+        if (allowReveal && a == "--reveal")
             k.reveal = true;
         else if (a.startsWith("--"))
             return std::nullopt;
@@ -51,8 +51,8 @@ std::optional<KeyArgs> parse(const QStringList& args, bool allowReveal) {
     return k;
 }
 
-// Points the configuration table at the notebook; an encrypted one takes --password or
-// asks on the terminal.
+// Points the configuration table at the notebook; an encrypted one takes the given
+// password or asks on the terminal.
 void bind(tome::TTomeTable& ini, const KeyArgs& k) {
     if (!QFileInfo::exists(k.notebook))
         throw std::runtime_error(("No such notebook: " + k.notebook).toStdString());

@@ -7,6 +7,7 @@
 
 #include "platform/ui/TestApplication.h"
 #include "tools/scrivora-notebook/NotebookMaker.h"
+#include "tools/tome/ToolRunTestSupport.h"
 
 namespace {
 
@@ -71,4 +72,30 @@ TEST_F(KeyCommandsTest, ProtectedKeysStayProtected) {
     EXPECT_FALSE(other.out.contains("S3cret"));
     EXPECT_FALSE(other.err.contains("S3cret"));
     EXPECT_TRUE(other.err.contains(QStringLiteral("无法读取"))) << other.err.toStdString();
+}
+
+// An encrypted notebook's password is typed at the terminal prompt, or comes from
+// TOME_PASSWORD, for the key commands and the notebook commands alike.
+TEST_F(KeyCommandsTest, EncryptedNotebooksAskOnTheTerminalOrTakeTheEnvironment) {
+    const QString locked = dir_.filePath("locked.mdb");
+    notebook_maker::NotebookOptions options;
+    options.password = QStringLiteral("密码");
+    notebook_maker::MakeNotebook(locked, options);
+    const std::string exe = SCRIVORA_NOTEBOOK_EXECUTABLE, file = locked.toStdString();
+
+    tome_cli::test::ToolRun r = tome_cli::test::RunOnTerminal(exe, {"get-key", file, "3"}, {"密码"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Scrivora 笔记本"), std::string::npos) << r.out;
+    // The notebook and its attachment store, asked once each.
+    r = tome_cli::test::RunOnTerminal(exe, {"attachments", file}, {"密码", "密码"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("密码"), std::string::npos) << "the password was echoed: " << r.out;
+    r = tome_cli::test::RunOnTerminal(exe, {"attachments", file}, {"wrong", "wrong"});
+    EXPECT_EQ(r.status, 1) << r.out;
+
+    qputenv("TOME_PASSWORD", QStringLiteral("密码").toUtf8());
+    const ToolRun fromEnv = tool({"get-key", locked, "3"});
+    qunsetenv("TOME_PASSWORD");
+    EXPECT_EQ(fromEnv.out, QStringLiteral("Scrivora 笔记本"));
+    EXPECT_EQ(tool({"get-key", locked, "3"}).code, 1);  // no terminal, nothing given
 }

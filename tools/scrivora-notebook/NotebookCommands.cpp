@@ -20,6 +20,7 @@
 #include "platform/dbtree/ViewErrors.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Text936.h"
+#include "tools/scrivora-notebook/ToolPassword.h"
 
 namespace notebook_commands {
 namespace {
@@ -45,7 +46,9 @@ class ConsolePrompts : public ui::Prompts {
     void showMessage(const QString& text) override { printLine(stderr, text); }
     void showError(const QString& text, const QString&) override { printLine(stderr, text); }
     std::optional<QString> inputText(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> askPassword(const QString&) override { return password_; }
+    std::optional<QString> askPassword(const QString& fileName) override {
+        return password_ ? password_ : notebook_maker::AskPasswordOnTerminal(fileName);
+    }
     std::optional<ui::FileChoice> openFiles(const ui::FileDialogSpec&) override { return {}; }
     std::optional<ui::FileChoice> saveFile(const ui::FileDialogSpec&) override { return {}; }
     std::optional<ui::FontChoice> chooseFont(const ui::FontChoice&) override { return {}; }
@@ -198,13 +201,7 @@ bool IsNotebookCommand(const QString& command) {
 }
 
 int Run(const QString& command, QStringList args) {
-    std::optional<QString> password;
-    if (const qsizetype at = args.indexOf(QStringLiteral("--password")); at >= 0 && at + 1 < args.size()) {
-        password = args[at + 1];
-        args.remove(at, 2);
-    } else if (qEnvironmentVariableIsSet("TOME_PASSWORD")) {
-        password = qEnvironmentVariable("TOME_PASSWORD");
-    }
+    const std::optional<QString> password = notebook_maker::TakeGivenPassword(args);
     const Command* spec = nullptr;
     for (const Command& c : kCommands)
         if (command == QLatin1String(c.name))

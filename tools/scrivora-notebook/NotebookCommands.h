@@ -6,7 +6,8 @@
 //   attachments NOTEBOOK [NODE_ID COLUMN]
 //   detach NOTEBOOK AUTOID OUTFILE    word NOTEBOOK NODE_ID COLUMN OUT.doc
 //
-// The password of an encrypted notebook: --password PW, else TOME_PASSWORD.
+// The password of an encrypted notebook: --password PW, else TOME_PASSWORD, else the
+// terminal prompt.
 #pragma once
 
 #include <QStringList>

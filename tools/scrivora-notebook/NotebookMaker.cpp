@@ -1,11 +1,18 @@
 #include "tools/scrivora-notebook/NotebookMaker.h"
 
+#include <fcntl.h>
+
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "datamodule/AttachmentStore.h"
 #include "datamodule/NotebookSchema.h"
@@ -130,13 +137,30 @@ void openTable(tome::TTomeTable& t, const std::string& database, const char* tab
     t.Open();
 }
 
-void createFile(tome::TTomeDatabase& db, const QString& path, const NotebookOptions& o) {
-    if (QFileInfo::exists(path))
+void refuseExisting(const QString& path) {
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         dataset::DatabaseErrorFmt("File %s already exists", local(path));
+}
+
+// Gives the finished file `temp` its final name; refused when that name was taken meanwhile.
+void putInPlace(const QString& temp, const QString& path) {
+    const std::string from = local(temp), to = local(path);
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno == EINVAL || errno == ENOSYS) {  // a file system without the no-replace rename
+        refuseExisting(path);
+        if (rename(from.c_str(), to.c_str()) == 0)
+            return;
+    }
+    if (errno == EEXIST)
+        refuseExisting(path);
+    dataset::DatabaseErrorFmt("Cannot create file %s: %s", {to, std::strerror(errno)});
+}
+
+void createFile(tome::TTomeDatabase& db, const QString& path, const NotebookOptions& o) {
     const std::string password = bytes936(o.password);
-    if (!db.CreateDatabase(local(path), o.compress, 6, "ZLIB", !password.empty(), "Blowfish", password,
-                           false))
-        dataset::DatabaseErrorFmt("Cannot create file %s", local(path));
+    tome::TTomeFileIO::WriteDatabaseFile(local(path), o.compress, 6, "ZLIB", !password.empty(), "Blowfish",
+                                         password, false);
     db.SetFileName(local(path));
     if (!password.empty())
         db.SetDatabasePassword(password);
@@ -158,9 +182,8 @@ void makeAttachmentStore(const QString& path, const NotebookOptions& o) {
     db.CreateIndex(s::kAttachmentTable, "idx_pr_id", s::kAttachmentNode, 0);
 }
 
-}  // namespace
-
-void MakeNotebook(const QString& path, const NotebookOptions& options) {
+// The notebook database with its tables and rows, at `path`.
+void buildNotebook(const QString& path, const NotebookOptions& options) {
     {
         tome::TTomeDatabase db;
         db.SetDatabaseName("scrivora_notebook_maker");
@@ -194,8 +217,37 @@ void MakeNotebook(const QString& path, const NotebookOptions& options) {
             AddSampleTree(tree);
         }
     }
+}
+
+}  // namespace
+
+void MakeNotebook(const QString& path, const NotebookOptions& options) {
+    const QString store = notebook::AttachmentStorePath(path);
+    refuseExisting(path);
     if (options.attachmentStore)
-        makeAttachmentStore(notebook::AttachmentStorePath(path), options);
+        refuseExisting(store);
+    // Both files are built under temporary names and get their names only when whole, so
+    // that a failure (a full disk) leaves nothing that blocks the next attempt.
+    const QString suffix = QStringLiteral(".new-%1").arg(QCoreApplication::applicationPid());
+    const QString tempNotebook = path + suffix, tempStore = store + suffix;
+    try {
+        buildNotebook(tempNotebook, options);
+        if (options.attachmentStore) {
+            makeAttachmentStore(tempStore, options);
+            putInPlace(tempStore, store);
+        }
+        try {
+            putInPlace(tempNotebook, path);
+        } catch (...) {
+            if (options.attachmentStore)
+                QFile::remove(store);
+            throw;
+        }
+    } catch (...) {
+        QFile::remove(tempNotebook);
+        QFile::remove(tempStore);
+        throw;
+    }
 }
 
 void WritePlaceholder(const QString& path) {

@@ -15,7 +15,8 @@ struct NotebookOptions {
     QString title = QStringLiteral("Scrivora 笔记本");  // key 3
 };
 
-// Creates the notebook `path` (which must not exist yet); raises dataset::EDatabaseError.
+// Creates the notebook `path` and its attachment store (neither may exist yet); raises
+// dataset::EDatabaseError and then leaves neither file behind.
 void MakeNotebook(const QString& path, const NotebookOptions& options);
 
 // Writes the placeholder document shown for empty documents: a picture and no text.

@@ -1,10 +1,15 @@
 #include "tools/scrivora-notebook/NotebookMaker.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QDir>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 #include "datamodule/AttachmentStore.h"
 #include "datamodule/NotebookSchema.h"
@@ -157,4 +162,40 @@ TEST_F(NotebookMakerTest, PlaceholderIsAPictureWithoutText) {
     EXPECT_TRUE(doc.plainText().isEmpty());
     ASSERT_EQ(doc.blocks.size(), 1u);
     EXPECT_EQ(doc.blocks[0].para.items.at(0).kind, RVItem::Kind::Picture);
+}
+
+// A notebook that cannot be written whole (here a file size limit, for users a full disk)
+// leaves no file behind, so that the next attempt succeeds; a file in the way of either
+// name stops it before anything is written.
+TEST_F(NotebookMakerTest, AFailedNotebookLeavesNothingBehind) {
+    QTemporaryDir sizes;
+    MakeNotebook(sizes.filePath("n.mdb"), {});
+    const qint64 whole = QFileInfo(sizes.filePath("n.mdb")).size();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    for (const qint64 limit : {qint64(1000), whole / 2, whole - 1}) {
+        rlimit small = saved;
+        small.rlim_cur = static_cast<rlim_t>(limit);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        std::string error;
+        try {
+            MakeNotebook(path("n.mdb"), {});
+        } catch (const dataset::EDatabaseError& e) {
+            error = e.what();
+        }
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        EXPECT_NE(error.find("File too large"), std::string::npos) << limit << ": " << error;
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << limit;
+    }
+    MakeNotebook(path("n.mdb"), {});
+    EXPECT_TRUE(QFileInfo::exists(path("n.mdb")));
+    EXPECT_TRUE(QFileInfo::exists(path("n.xdb")));
+
+    QFile inTheWay(path("s.xdb"));
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+    EXPECT_THROW(MakeNotebook(path("s.mdb"), {}), dataset::EDatabaseError);
+    EXPECT_FALSE(QFileInfo::exists(path("s.mdb")));
+    EXPECT_EQ(QFileInfo(path("s.xdb")).size(), 0);
 }

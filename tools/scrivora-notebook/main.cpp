@@ -1,7 +1,7 @@
 // scrivora-notebook: makes notebook files and the program folder's files.
 //
-//   scrivora-notebook new FILE [--password PW] [--compress] [--no-attachments] [--sample]
-//                              [--export-folder DIR]
+//   scrivora-notebook new FILE [--encrypt] [--password PW] [--compress] [--no-attachments]
+//                              [--sample] [--export-folder DIR]
 //   scrivora-notebook placeholder FILE
 //   scrivora-notebook program-folder DIR
 //   scrivora-notebook get-key NOTEBOOK KEY [--reveal] [--password PW]
@@ -13,11 +13,15 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "tools/scrivora-notebook/KeyCommands.h"
 #include "tools/scrivora-notebook/NotebookCommands.h"
 #include "tools/scrivora-notebook/NotebookMaker.h"
 #include "tools/scrivora-notebook/StderrPrompts.h"
+#include "tools/scrivora-notebook/ToolPassword.h"
+#include "tools/tome/terminal_prompt.h"
 
 namespace {
 
@@ -25,8 +29,8 @@ using notebook_maker::NotebookOptions;
 
 int usage() {
     std::fputs(
-        "usage: scrivora-notebook new FILE [--password PW] [--compress] [--no-attachments] [--sample]\n"
-        "                                  [--export-folder DIR]\n"
+        "usage: scrivora-notebook new FILE [--encrypt] [--password PW] [--compress] [--no-attachments]\n"
+        "                                  [--sample] [--export-folder DIR]\n"
         "       scrivora-notebook placeholder FILE\n"
         "       scrivora-notebook program-folder DIR\n"
         "       scrivora-notebook get-key NOTEBOOK KEY [--reveal] [--password PW]\n"
@@ -37,18 +41,24 @@ int usage() {
         "       scrivora-notebook attachments NOTEBOOK [NODE_ID COLUMN]\n"
         "       scrivora-notebook detach NOTEBOOK AUTOID OUTFILE\n"
         "       scrivora-notebook word NOTEBOOK NODE_ID COLUMN OUT.doc\n"
-        "       (notebook commands take --password PW, else TOME_PASSWORD)\n",
+        "       (the commands on a notebook take [--password PW]; new --encrypt asks for a password\n"
+        "       twice, or takes TOME_PASSWORD)\n",
         stderr);
+    std::fputs(notebook_maker::kPasswordUsage, stderr);
     return 2;
 }
 
 int runNew(const QStringList& args) {
     NotebookOptions options;
     QString file;
+    std::optional<std::string> password;
+    bool encrypt = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == "--password" && i + 1 < args.size())
-            options.password = args[++i];
+            password = args[++i].toStdString();
+        else if (a == "--encrypt")
+            encrypt = true;
         else if (a == "--export-folder" && i + 1 < args.size())
             options.exportFolder = args[++i];
         else if (a == "--compress")
@@ -64,6 +74,11 @@ int runNew(const QStringList& args) {
     }
     if (file.isEmpty())
         return usage();
+    if (encrypt || password) {
+        if (!password && qEnvironmentVariableIsSet("TOME_PASSWORD"))
+            password = qEnvironmentVariable("TOME_PASSWORD").toStdString();
+        options.password = QString::fromStdString(tome_cli::newPasswordFor(file.toStdString(), password));
+    }
     notebook_maker::MakeNotebook(QFileInfo(file).absoluteFilePath(), options);
     return 0;
 }

@@ -1,6 +1,8 @@
 // Runs the tome program from the tool's tests and collects what it printed.
 #pragma once
 
+#include <poll.h>
+#include <pty.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +32,46 @@ inline std::string ReadFile(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// Runs `program` with `args` on a terminal of its own and types each of `answers` (and
+// Enter) once the program's next question, a text ending in ": ", has appeared. Returns
+// everything the terminal showed; `status` is the exit status.
+inline ToolRun RunOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                             const std::vector<std::string>& answers) {
+    int master = -1;
+    const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    ToolRun r{-1, "", ""};
+    size_t answered = 0;
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 20000) <= 0)
+            break;
+        char buf[512];
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        r.out.append(buf, static_cast<size_t>(n));
+        const bool asking = r.out.size() >= 2 && r.out.compare(r.out.size() - 2, 2, ": ") == 0;
+        if (asking && answered < answers.size()) {
+            const std::string line = answers[answered++] + "\r";
+            (void)!write(master, line.data(), line.size());
+        }
+    }
+    close(master);
+    int rc = 0;
+    waitpid(child, &rc, 0);
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return r;
+}
+
+#ifdef TOME_EXECUTABLE
 // Runs tome with `args` and `input` on standard input, without a terminal (setsid), so
 // that no password prompt can ask. With `outputPath` standard output goes to that file.
 inline ToolRun RunTome(const std::vector<std::string>& args, const std::string& input = "",
@@ -57,5 +99,11 @@ inline ToolRun RunTome(const std::vector<std::string>& args, const std::string& 
     unlink(err);
     return r;
 }
+
+inline ToolRun RunTomeOnTerminal(const std::vector<std::string>& args,
+                                 const std::vector<std::string>& answers) {
+    return RunOnTerminal(TOME_EXECUTABLE, args, answers);
+}
+#endif
 
 }  // namespace tome_cli::test

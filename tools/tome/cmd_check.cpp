@@ -12,9 +12,9 @@ namespace tome_cli {
 int runCheck(const CommandArgs& argv) {
     Args args(argv, {"password"}, {});
     args.requirePositional(1, 1);
-    std::optional<std::string> password;
-    if (args.value("password") || std::getenv("TOME_PASSWORD"))
-        password = utf8To936(givenPassword(args));
+    std::optional<std::string> password = passwordIfGiven(args);
+    if (password)
+        password = utf8To936(*password);
     const std::vector<std::string> problems = tome::CheckDatabaseFile(args.at(0), password);
     if (problems.empty()) {
         std::printf("ok\n");

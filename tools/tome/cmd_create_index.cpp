@@ -2,19 +2,15 @@
 #include "args.h"
 #include "cmd_support.h"
 #include "commands.h"
+#include "engine/TomeDatabase.h"
+#include "terminal_prompt.h"
 
 namespace tome_cli {
 
 namespace {
 int createIndexBody(const CommandArgs& argv) {
-    Args args(argv, {}, {"primary", "unique", "descending", "case-insensitive"});
+    Args args(argv, {"password"}, {"primary", "unique", "descending", "case-insensitive"});
     args.requirePositional(4, 4);
-    std::vector<std::string> fields;
-    const std::string list = args.at(3);
-    size_t start = 0;
-    for (size_t at; (at = list.find(',', start)) != std::string::npos; start = at + 1)
-        fields.push_back(utf8To936(list.substr(start, at - start)));
-    fields.push_back(utf8To936(list.substr(start)));
     uint8_t options = 0;
     if (args.has("primary"))
         options |= tome::tiPrimary;
@@ -24,9 +20,9 @@ int createIndexBody(const CommandArgs& argv) {
         options |= tome::tiDescending;
     if (args.has("case-insensitive"))
         options |= tome::tiCaseInsensitive;
-    tome::TTomeFileIO file;
-    openDatabase(file, args.at(0), false, args, false);
-    file.CreateIndex(utf8To936(args.at(1)), utf8To936(args.at(2)), fields, options);
+    tome::TTomeDatabase db;
+    prepareDatabase(db, args.at(0), args);
+    db.CreateIndex(utf8To936(args.at(1)), utf8To936(args.at(2)), utf8To936(args.at(3)), options);
     return 0;
 }
 

@@ -4,8 +4,10 @@
 #include "args.h"
 #include "cmd_support.h"
 #include "commands.h"
+#include "engine/TomeDatabase.h"
 #include "engine/TomeFieldTypes.h"
 #include "platform/dataset/FieldType.h"
+#include "terminal_prompt.h"
 
 namespace tome_cli {
 
@@ -49,15 +51,14 @@ tome::TTomeFieldDefInput parseField(const std::string& spec) {
 
 namespace {
 int createTableBody(const CommandArgs& argv) {
-    Args args(argv, {}, {});
+    Args args(argv, {"password"}, {});
     args.requirePositional(3);
     std::vector<tome::TTomeFieldDefInput> fields;
     for (size_t i = 2; i < args.positional().size(); ++i)
         fields.push_back(parseField(args.at(i)));
-    tome::TTomeFileIO file;
-    openDatabase(file, args.at(0), false, args, false);
-    if (!file.CreateTable(utf8To936(args.at(1)), fields))
-        throw std::runtime_error("Fail to create table " + args.at(1));
+    tome::TTomeDatabase db;
+    prepareDatabase(db, args.at(0), args);
+    db.CreateTable(utf8To936(args.at(1)), fields);
     return 0;
 }
 

@@ -2,16 +2,18 @@
 #include "args.h"
 #include "cmd_support.h"
 #include "commands.h"
+#include "engine/TomeDatabase.h"
+#include "terminal_prompt.h"
 
 namespace tome_cli {
 
 namespace {
 int deleteTableBody(const CommandArgs& argv) {
-    Args args(argv, {}, {});
+    Args args(argv, {"password"}, {});
     args.requirePositional(2, 2);
-    tome::TTomeFileIO file;
-    openDatabase(file, args.at(0), false, args, false);
-    file.DeleteTable(utf8To936(args.at(1)));
+    tome::TTomeDatabase db;
+    prepareDatabase(db, args.at(0), args);
+    db.DeleteTable(utf8To936(args.at(1)));
     return 0;
 }
 

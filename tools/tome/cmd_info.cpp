@@ -1,10 +1,13 @@
 // tome info: the blocks of an engine file and its tables.
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "args.h"
 #include "cmd_support.h"
 #include "commands.h"
 #include "engine/TomeBytes.h"
+#include "engine/TomeFormat.h"
 #include "platform/dataset/DatabaseError.h"
 
 namespace tome_cli {
@@ -31,14 +34,30 @@ namespace {
 int infoBody(const CommandArgs& argv) {
     Args args(argv, {"password"}, {});
     args.requirePositional(1, 1);
+    // The signature block is shown first, also for a file that then fails to open. Only a
+    // regular file is read here: opening a FIFO would wait for a writer.
+    struct stat st;
+    std::FILE* raw = stat(args.at(0).c_str(), &st) == 0 && S_ISREG(st.st_mode)
+                         ? std::fopen(args.at(0).c_str(), "rb")
+                         : nullptr;
+    if (raw) {
+        uint8_t sig[tome::kSignatureSize] = {};
+        const size_t got = std::fread(sig, 1, sizeof sig, raw);
+        std::fclose(raw);
+        if (got >= 7) {
+            const bool valid =
+                tome::GetFixedText(sig, 7) == std::string(tome::kTomeMagic, sizeof tome::kTomeMagic);
+            std::printf("signature: ");
+            for (int i = 0; i < 7; ++i)
+                std::printf("%02x ", sig[i]);
+            std::printf("%s\n", valid ? "(valid)" : "(invalid)");
+            std::printf("version: %s\n", tome::GetFixedText(sig + 7, 5).c_str());
+        }
+    }
     tome::TTomeFileIO file;
-    const bool passwordGiven = !givenPassword(args).empty() || args.value("password");
-    openDatabase(file, args.at(0), true, args, passwordGiven);
-    uint8_t sig[tome::kSignatureSize];
-    file.Stream().Read(0, sig, sizeof sig);
+    const auto password = passwordIfGiven(args);
+    openDatabase(file, args.at(0), true, args, password.has_value());
     const tome::TTomeOptions& o = file.Options();
-    std::printf("signature: %s\n", tome::GetFixedText(sig, 7).c_str());
-    std::printf("version: %s\n", tome::GetFixedText(sig + 7, 5).c_str());
     if (o.BlobCompression)
         std::printf("compression: on (%s, level %d)\n", o.CompressionAlgorithm.c_str(), o.CompressionLevel);
     else
@@ -49,9 +68,9 @@ int infoBody(const CommandArgs& argv) {
         std::printf("encryption: off\n");
     std::printf("verify blob writes: %s\n", onOff(o.VerifyBlobWrites));
     std::string comments;
-    if (o.Encrypted && !passwordGiven)
+    if (o.Encrypted && !password)
         std::printf("comments: (encrypted; give --password)\n");
-    else if (file.GetComments(utf8To936(givenPassword(args)), comments))
+    else if (file.GetComments(utf8To936(password.value_or("")), comments))
         std::printf("comments: %s\n", jsonQuote(cp936ToUtf8(comments)).c_str());
     else
         dataset::DatabaseError("Cannot read the comments");

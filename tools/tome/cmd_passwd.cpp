@@ -12,18 +12,23 @@ namespace tome_cli {
 int runPasswd(const CommandArgs& argv) {
     Args args(argv, {"password", "new"}, {"decrypt"});
     args.requirePositional(1, 1);
-    const auto newPassword = args.value("new");
-    if (args.has("decrypt") == newPassword.has_value())
+    const bool decrypt = args.has("decrypt");
+    if (decrypt && args.value("new"))
         throw UsageError("give either --new PASSWORD or --decrypt");
-    if (newPassword && newPassword->empty())
+    if (args.value("new") && args.value("new")->empty())
         throw UsageError("the new password is empty; use --decrypt to remove the password");
     tome::TTomeDatabase db;
     prepareDatabase(db, args.at(0), args);
-    if (newPassword)
-        db.ChangePassword(utf8To936(*newPassword), true);
-    else
+    if (decrypt) {
         db.ChangePassword("", false);
-    std::printf("%s: %s\n", args.at(0).c_str(), newPassword ? "password changed" : "encryption removed");
+    } else {
+        // The old password first (asked when not given), then the new one.
+        db.Open();
+        db.CheckAccess();
+        const std::string newPassword = utf8To936(newPasswordFor(args.at(0), args.value("new")));
+        db.ChangePassword(newPassword, true);
+    }
+    std::printf("%s: %s\n", args.at(0).c_str(), decrypt ? "encryption removed" : "password changed");
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/TomeFieldTypes.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/FieldType.h"
+#include "terminal_prompt.h"
 
 namespace tome_cli {
 
@@ -157,10 +158,23 @@ std::string givenPassword(const Args& args) {
     return env ? env : "";
 }
 
+std::optional<std::string> passwordIfGiven(const Args& args) {
+    if (args.value("password") || std::getenv("TOME_PASSWORD"))
+        return givenPassword(args);
+    return std::nullopt;
+}
+
 void openDatabase(tome::TTomeFileIO& file, const std::string& path, bool readOnly, const Args& args,
                   bool needKey) {
     file.OpenFile(path, tome::mtDisk, readOnly, false);
-    if (needKey && file.Options().Encrypted && !file.VerifyPassword(utf8To936(givenPassword(args))))
+    if (!needKey || !file.Options().Encrypted)
+        return;
+    std::string password;
+    if (const auto given = passwordIfGiven(args))
+        password = utf8To936(*given);
+    else if (!askPasswordOnTerminal(path, password))
+        DatabaseError("Access denied");
+    if (!file.VerifyPassword(password))
         DatabaseError("Access denied");
 }
 
@@ -393,6 +407,8 @@ int withTerminalMessages(const std::function<int()>& command) {
     try {
         return command();
     } catch (const UsageError&) {
+        throw;
+    } catch (const dataset::EAbort&) {
         throw;
     } catch (const std::exception& e) {
         const std::string message = e.what();

@@ -16,11 +16,14 @@ namespace tome_cli {
 class Args;
 
 // Opens a database file. When `needKey` is set and the file is encrypted, the password
-// (--password, else the TOME_PASSWORD environment variable) must match: "Access denied".
+// (--password, else the TOME_PASSWORD environment variable, else asked on the terminal)
+// must match: "Access denied".
 void openDatabase(tome::TTomeFileIO& file, const std::string& path, bool readOnly, const Args& args,
                   bool needKey);
 // The password given by --password or TOME_PASSWORD, empty when none.
 std::string givenPassword(const Args& args);
+// The same, or nothing when neither gives one (then the terminal may be asked).
+std::optional<std::string> passwordIfGiven(const Args& args);
 
 // Field type code of a tool type name ("string", "integer", ...), or 0.
 int fieldTypeOfName(const std::string& name);

@@ -5,6 +5,7 @@
 
 #include "args.h"
 #include "commands.h"
+#include "platform/dataset/DatabaseError.h"
 #include "tools/common/FinishOutput.h"
 
 using namespace tome_cli;
@@ -16,6 +17,10 @@ static void printHelp(std::FILE* out) {
     std::fprintf(out, "\n");
     for (const Command& c : commands())
         std::fprintf(out, "%s\n", c.usage);
+    std::fprintf(out,
+                 "\nPasswords of encrypted files: typed at the terminal prompt, which asks when neither of\n"
+                 "the others gives one; the TOME_PASSWORD environment variable; or --password PW, which\n"
+                 "other users can see in the process list.\n");
 }
 
 int main(int argc, char** argv) {
@@ -38,6 +43,12 @@ int main(int argc, char** argv) {
         } catch (const UsageError& e) {
             std::fprintf(stderr, "usage: %s (%s)\n", c.usage, e.what());
             status = 2;
+        } catch (const dataset::EAbort&) {
+            // The password prompt was cancelled, or there was no terminal to ask on.
+            std::fprintf(stderr,
+                         "No password given: type it at the prompt, or give it in TOME_PASSWORD or "
+                         "with --password\n");
+            status = 1;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
             status = 1;

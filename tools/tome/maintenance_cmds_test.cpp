@@ -42,9 +42,9 @@ class TomeMaintenanceTool : public ::testing::Test {
             a.insert(a.end(), pw.begin(), pw.end());
             return a;
         };
-        ok({"create-table", file_, "notes", "autoid:autoinc", "pr_id:integer", "lang:string:20",
-            "body:blob"});
-        ok({"create-index", file_, "notes", "by_lang", "lang"});
+        ok(with({"create-table", file_, "notes", "autoid:autoinc", "pr_id:integer", "lang:string:20",
+                 "body:blob"}));
+        ok(with({"create-index", file_, "notes", "by_lang", "lang"}));
         ok(with({"insert", file_, "notes"}),
            "{\"pr_id\":5,\"lang\":\"oracle\"}\n{\"pr_id\":7,\"lang\":\"java2\"}\n{\"pr_id\":7,\"lang\":"
            "\"Oracle\"}\n");
@@ -102,8 +102,9 @@ TEST_F(TomeMaintenanceTool, CheckCompactAndPasswd) {
     EXPECT_EQ(r.out, "ok\n");
     EXPECT_EQ(tome({"check", file_, "--password", "bad"}).out, "the password does not match the file\n");
 
-    ok({"delete-table", file_, "notes"});
-    ok({"create-table", file_, "notes", "autoid:autoinc", "pr_id:integer", "lang:string:20", "body:blob"});
+    ok({"delete-table", file_, "notes", "--password", "pw"});
+    ok({"create-table", file_, "notes", "autoid:autoinc", "pr_id:integer", "lang:string:20", "body:blob",
+        "--password", "pw"});
     ok({"insert", file_, "notes", "--password", "pw"}, "{\"pr_id\":1,\"lang\":\"x\"}\n");
     const auto grown = std::filesystem::file_size(file_);
     r = tome({"compact", file_, "--password", "pw"});
@@ -122,7 +123,12 @@ TEST_F(TomeMaintenanceTool, CheckCompactAndPasswd) {
     EXPECT_EQ(tome({"compact", file_}).status, 1);
     ok({"passwd", file_, "--decrypt", "--password", "neu"});
     EXPECT_EQ(tome({"check", file_}).out, "ok\n");
-    EXPECT_EQ(tome({"passwd", file_}).status, 2);
+    EXPECT_EQ(tome({"passwd", file_, "--new", "x", "--decrypt"}).status, 2);
+    // Without --new the new password is typed twice, after the old one.
+    r = tome_cli::test::RunTomeOnTerminal({"passwd", file_}, {"fresh", "fresh"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(tome({"check", file_, "--password", "fresh"}).out, "ok\n");
+    ok({"passwd", file_, "--decrypt", "--password", "fresh"});
 
     // Damage: the record tab of the table points beyond the end of the file.
     {

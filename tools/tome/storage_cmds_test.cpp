@@ -2,6 +2,7 @@
 // compared byte for byte with images built here from the format's tables.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,7 +140,7 @@ TEST_F(TomeStorageTool, PlainFileIsByteExact) {
 TEST_F(TomeStorageTool, EncryptedCompressedFileIsByteExact) {
     const std::string f = path("enc.tdb");
     ok({"create", f, "--compress", "--encrypt", "Blowfish", "--password", "pw"});
-    ok({"create-table", f, "t", "a:integer", "b:blob"});
+    ok({"create-table", f, "t", "a:integer", "b:blob", "--password", "pw"});
     ok({"insert", f, "t", "--password", "pw"}, "{\"a\":7,\"b\":{\"base64\":\"AAEC\"}}\n");
     const std::string actual = slurp(f);
     const Image img = header(actual, true, "Blowfish", "pw");
@@ -162,11 +163,30 @@ TEST_F(TomeStorageTool, EncryptedCompressedFileIsByteExact) {
 TEST_F(TomeStorageTool, RowsRoundTripThroughInsertAndDump) {
     const std::string f = path("rows.tdb");
     ok({"create", f, "--compress", "--encrypt", "Twofish", "--password", "密码"});
-    ok({"create-table",   f,           "笔记",         "id:autoinc", "title:string:20", "n:smallint",
-        "w:word",         "i:integer", "big:largeint", "ok:boolean", "x:float",         "c:currency",
-        "d:date",         "t:time",    "dt:datetime",  "m:memo",     "g:graphic",       "fm:fmtmemo",
-        "fc:fixedchar:3", "r:blob:raw"});
-    ok({"create-index", f, "笔记", "bytitle", "title,i", "--descending", "--case-insensitive"});
+    ok({"create-table",
+        f,
+        "笔记",
+        "id:autoinc",
+        "title:string:20",
+        "n:smallint",
+        "w:word",
+        "i:integer",
+        "big:largeint",
+        "ok:boolean",
+        "x:float",
+        "c:currency",
+        "d:date",
+        "t:time",
+        "dt:datetime",
+        "m:memo",
+        "g:graphic",
+        "fm:fmtmemo",
+        "fc:fixedchar:3",
+        "r:blob:raw",
+        "--password",
+        "密码"});
+    ok({"create-index", f, "笔记", "bytitle", "title,i", "--descending", "--case-insensitive", "--password",
+        "密码"});
     const std::string rows =
         "{\"id\":0,\"title\":\"中文\",\"n\":-32768,\"w\":65535,\"i\":-7,\"big\":-9007199254740993,\"ok\":"
         "true,"
@@ -206,26 +226,27 @@ TEST_F(TomeStorageTool, RowsRoundTripThroughInsertAndDump) {
 TEST_F(TomeStorageTool, InfoAndComments) {
     const std::string f = path("info.tdb");
     ok({"create", f, "--encrypt", "gost", "--password", "k", "--verify-blobs"});
-    ok({"create-table", f, "t", "a:integer:raw", "s:string:9"});
-    ok({"create-index", f, "t", "ia", "a", "--unique"});
+    ok({"create-table", f, "t", "a:integer:raw", "s:string:9", "--password", "k"});
+    ok({"create-index", f, "t", "ia", "a", "--unique", "--password", "k"});
     ok({"comments", f, "--password", "k", "--set", "备注 notes"});
     const ToolResult c = tome({"comments", f, "--password", "k"});
     EXPECT_EQ(c.out, "备注 notes\n");
     const ToolResult info = tome({"info", f, "--password", "k"});
     ASSERT_EQ(info.status, 0) << info.err;
     EXPECT_EQ(info.out,
-              "signature: TinyDB\nversion: 2.0\ncompression: off\nencryption: on (gost, mode 0)\n"
+              "signature: 54 69 6e 79 44 42 00 (valid)\nversion: 2.0\ncompression: off\nencryption: on "
+              "(gost, mode 0)\n"
               "verify blob writes: on\ncomments: \"备注 notes\"\ntables: 1\n"
               "table t: 0 slots, 0 rows, last autoinc 0\n  field a integer raw\n  field s string 9\n"
               "  index ia (a) unique\n");
-    ok({"delete-table", f, "T"});
+    ok({"delete-table", f, "T", "--password", "k"});
     EXPECT_NE(tome({"info", f}).out.find("tables: 0\n"), std::string::npos);
 }
 
 TEST_F(TomeStorageTool, FailuresAndBadArguments) {
     const std::string f = path("f.tdb");
     ok({"create", f, "--encrypt", "Blowfish", "--password", "right"});
-    ok({"create-table", f, "t", "a:integer"});
+    ok({"create-table", f, "t", "a:integer", "--password", "right"});
     struct Case {
         std::vector<std::string> args;
         std::string input;
@@ -246,9 +267,17 @@ TEST_F(TomeStorageTool, FailuresAndBadArguments) {
         {{"insert", f, "t", "--password", "right"}, "[1]\n", 1, "line 1: a row must be a JSON object\n"},
         {{"insert", f, "t", "--password", "right"}, "{\"a\":1\n", 1, "line 1: bad JSON"},
         {{"insert", f, "t", "--password", "right"}, "{\"a\":4294967296}\n", 1, "line 1: Field 'a' value"},
-        {{"create-table", f, "t", "a:integer"}, "", 1, "Duplicate table name 't'\n"},
-        {{"create-table", f, "u", "a:integer", "a:string:3"}, "", 1, "Duplicate field name 'a'\n"},
-        {{"create-index", f, "t", "i", "zz"}, "", 1, "Field 'zz' not found\n"},
+        {{"create-table", f, "t", "a:integer", "--password", "right"}, "", 1, "Duplicate table name 't'\n"},
+        {{"create-table", f, "u", "a:integer", "a:string:3", "--password", "right"},
+         "",
+         1,
+         "Duplicate field name 'a'\n"},
+        {{"create-index", f, "t", "i", "zz", "--password", "right"}, "", 1, "Field 'zz' not found\n"},
+        // Tables and indexes of an encrypted file change only with its password.
+        {{"create-table", f, "u", "a:integer"}, "", 1, "No password given"},
+        {{"create-index", f, "t", "i", "a", "--password", "wrong"}, "", 1, "Access denied\n"},
+        {{"delete-table", f, "t"}, "", 1, "No password given"},
+        {{"delete-table", f, "t", "--password", "wrong"}, "", 1, "Access denied\n"},
         {{"info", path("missing.tdb")}, "", 1, "Cannot open file " + path("missing.tdb") + "\n"},
         {{"create", f, "--encrypt", "rot13", "--password", "x"},
          "",
@@ -266,6 +295,7 @@ TEST_F(TomeStorageTool, FailuresAndBadArguments) {
         EXPECT_EQ(r.status, c.status) << c.args[0] << " " << r.err;
         EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args[0];
     }
+    EXPECT_NE(tome({"info", f}).out.find("tables: 1\ntable t: "), std::string::npos);
 }
 
 // Every line is read and checked before the first row is written; a failure while writing
@@ -299,8 +329,8 @@ TEST_F(TomeStorageTool, RowLinesAreCheckedBeforeAnyIsWritten) {
 TEST_F(TomeStorageTool, UpdateAndDeleteRowsBySlot) {
     const std::string f = path("upd.tdb");
     ok({"create", f, "--encrypt", "Blowfish", "--password", "pw"});
-    ok({"create-table", f, "t", "a:integer", "s:string:8"});
-    ok({"create-index", f, "t", "ua", "a", "--unique"});
+    ok({"create-table", f, "t", "a:integer", "s:string:8", "--password", "pw"});
+    ok({"create-index", f, "t", "ua", "a", "--unique", "--password", "pw"});
     ok({"insert", f, "t", "--password", "pw"}, "{\"a\":1,\"s\":\"x\"}\n{\"a\":2}\n{\"a\":3}\n");
     const ToolResult upd =
         tome({"update", f, "t", "--password", "pw"}, "{\"_slot\":2,\"a\":0,\"s\":\"moved\"}\n");
@@ -351,4 +381,94 @@ TEST_F(TomeStorageTool, OutputToAFullDiskFails) {
         EXPECT_EQ(r.status, 1) << args[0];
         EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << args[0] << ": " << r.err;
     }
+}
+
+// create replaces nothing by accident: an existing file only with --force, never anything
+// but a regular file.
+TEST_F(TomeStorageTool, CreateRefusesWhatItWouldDestroy) {
+    const std::string f = path("kept.tdb");
+    ok({"create", f});
+    ok({"create-table", f, "t", "a:integer"});
+    ToolResult r = tome({"create", f});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "File " + f + " already exists; give --force to replace it and all its tables\n");
+    EXPECT_NE(tome({"info", f}).out.find("tables: 1\n"), std::string::npos);
+    ok({"create", f, "--force"});
+    EXPECT_NE(tome({"info", f}).out.find("tables: 0\n"), std::string::npos);
+
+    const std::string fifo = path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    r = tome({"create", fifo, "--force"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, fifo + " is not a regular file\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    r = tome({"info", fifo});
+    EXPECT_EQ(r.err, "Cannot open file " + fifo + ": it is not a regular file\n");
+    const std::string folder = path("folder");
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(tome({"create", folder, "--force"}).err, folder + " is not a regular file\n");
+}
+
+// An encrypted file gets a password that is not empty: typed twice at the prompt, from
+// TOME_PASSWORD or from --password; without any of them nothing is created.
+TEST_F(TomeStorageTool, NewPasswordsComeFromThePromptTheEnvironmentOrTheOption) {
+    const std::string f = path("pw.tdb");
+    ToolResult r = tome({"create", f, "--encrypt", "Blowfish"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "No password for " + f +
+                         ": type it at the prompt, or give it in TOME_PASSWORD or with --password\n");
+    EXPECT_FALSE(std::filesystem::exists(f));
+    r = tome({"create", f, "--encrypt", "Blowfish", "--password", ""});
+    EXPECT_EQ(r.err, "The password is empty; an encrypted file needs one\n");
+    EXPECT_FALSE(std::filesystem::exists(f));
+
+    r = tome_cli::test::RunTomeOnTerminal({"create", f, "--encrypt", "Blowfish"}, {"typed", "other"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("The two passwords differ"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(f));
+    r = tome_cli::test::RunTomeOnTerminal({"create", f, "--encrypt", "Blowfish"}, {"", ""});
+    EXPECT_NE(r.out.find("The password is empty"), std::string::npos) << r.out;
+    r = tome_cli::test::RunTomeOnTerminal({"create", f, "--encrypt", "Blowfish"}, {"typed", "typed"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("typed"), std::string::npos) << "the password was echoed: " << r.out;
+    // The prompt also opens the file for the commands that read it.
+    r = tome_cli::test::RunTomeOnTerminal({"create-table", f, "t", "a:integer"}, {"typed"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    r = tome_cli::test::RunTomeOnTerminal({"comments", f}, {"typed"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(tome({"dump", f, "t", "--password", "typed"}).status, 0);
+
+    setenv("TOME_PASSWORD", "from env", 1);
+    ok({"create", f, "--encrypt", "Blowfish", "--force"});
+    ok({"create-table", f, "t", "a:integer"});
+    unsetenv("TOME_PASSWORD");
+    EXPECT_EQ(tome({"dump", f, "t", "--password", "typed"}).err, "Access denied\n");
+    EXPECT_EQ(tome({"dump", f, "t", "--password", "from env"}).status, 0);
+}
+
+// info shows the signature bytes and whether they are the format's, also for a file that
+// then cannot be opened.
+TEST_F(TomeStorageTool, InfoShowsTheSignatureBytes) {
+    const std::string f = path("sig.tdb");
+    std::ofstream(f, std::ios::binary) << std::string(
+                                              "TinyDX\0"
+                                              "2.0\0\0",
+                                              12)
+                                       << std::string(4000, '\0');
+    const ToolResult r = tome({"info", f});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "signature: 54 69 6e 79 44 58 00 (invalid)\nversion: 2.0\n");
+    EXPECT_EQ(r.err, "Database file '" + f + "' is a invalid Tome database\n");
+}
+
+// Damage and unreadable files are reported with the file and what was read where.
+TEST_F(TomeStorageTool, ReadErrorsNameTheFileAndThePlace) {
+    const std::string f = path("short.tdb");
+    ok({"create", f});
+    ok({"create-table", f, "t", "a:integer"});
+    std::filesystem::resize_file(f, 3900);  // the descriptor is cut
+    const ToolResult r = tome({"dump", f, "t"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("Stream read error: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(" of " + f + ", which holds 3900 bytes"), std::string::npos) << r.err;
 }

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
+#include <stdexcept>
 
 #include "args.h"
 #include "cmd_support.h"
@@ -13,12 +15,11 @@
 
 namespace tome_cli {
 
-bool askPasswordOnTerminal(const std::string& fileName, std::string& password) {
+bool readSecretLine(const std::string& question, std::string& line) {
     const int tty = open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (tty < 0)
         return false;
-    const std::string question = "Password for " + cp936ToUtf8(fileName) + ": ";
-    (void)!write(tty, question.data(), question.size());
+    // Echo goes off (dropping what was typed ahead) before the question shows.
     termios saved{};
     const bool isTerminal = tcgetattr(tty, &saved) == 0;
     if (isTerminal) {
@@ -26,7 +27,8 @@ bool askPasswordOnTerminal(const std::string& fileName, std::string& password) {
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         tcsetattr(tty, TCSAFLUSH, &quiet);
     }
-    std::string line;
+    (void)!write(tty, question.data(), question.size());
+    line.clear();
     bool ended = false;
     for (char c;;) {
         const ssize_t n = read(tty, &c, 1);
@@ -42,10 +44,45 @@ bool askPasswordOnTerminal(const std::string& fileName, std::string& password) {
         tcsetattr(tty, TCSAFLUSH, &saved);
     (void)!write(tty, "\n", 1);
     close(tty);
-    if (ended && line.empty())
+    return !(ended && line.empty());
+}
+
+bool askPasswordOnceOnTerminal(const std::string& fileName, std::string& password) {
+    // A command may open the same file more than once; it is asked for the first time only.
+    static std::map<std::string, std::string> typed;
+    if (const auto known = typed.find(fileName); known != typed.end()) {
+        password = known->second;
+        return true;
+    }
+    if (!readSecretLine("Password for " + fileName + ": ", password))
+        return false;
+    typed[fileName] = password;
+    return true;
+}
+
+bool askPasswordOnTerminal(const std::string& fileName, std::string& password) {
+    std::string line;
+    if (!askPasswordOnceOnTerminal(cp936ToUtf8(fileName), line))
         return false;
     password = utf8To936(line);
     return true;
+}
+
+std::string newPasswordFor(const std::string& path, const std::optional<std::string>& given) {
+    std::string password, again;
+    if (given) {
+        password = *given;
+    } else {
+        if (!readSecretLine("New password for " + path + ": ", password))
+            throw std::runtime_error(
+                "No password for " + path +
+                ": type it at the prompt, or give it in TOME_PASSWORD or with --password");
+        if (!readSecretLine("Repeat the new password: ", again) || again != password)
+            throw std::runtime_error("The two passwords differ; " + path + " is left as it was");
+    }
+    if (password.empty())
+        throw std::runtime_error("The password is empty; an encrypted file needs one");
+    return password;
 }
 
 void installTerminalPrompt() {
@@ -55,8 +92,8 @@ void installTerminalPrompt() {
 void prepareDatabase(tome::TTomeDatabase& database, const std::string& path, const Args& args) {
     database.SetDatabaseName("tome:" + path);
     database.SetFileName(path);
-    if (args.value("password") || std::getenv("TOME_PASSWORD"))
-        database.SetDatabasePassword(utf8To936(givenPassword(args)));
+    if (const auto given = passwordIfGiven(args))
+        database.SetDatabasePassword(utf8To936(*given));
     else
         installTerminalPrompt();
 }

@@ -2,6 +2,7 @@
 // engine's prompt callback; without a terminal it answers as a cancelled prompt.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace tome {
@@ -10,9 +11,22 @@ class TTomeDatabase;
 
 namespace tome_cli {
 
-// Asks for the password of `fileName` on /dev/tty; false when there is no terminal or
-// the input ends.
+// Shows `question` on /dev/tty and reads one line without echo, as typed (UTF-8); false
+// when there is no terminal or the input ends before anything was typed.
+bool readSecretLine(const std::string& question, std::string& line);
+
+// Asks for the password of the file `fileName` (UTF-8) on /dev/tty, once per file and
+// process: a second ask gives the first answer. False when there is no terminal or the
+// input ends.
+bool askPasswordOnceOnTerminal(const std::string& fileName, std::string& password);
+
+// The same for the engine: the name and the password in code page 936.
 bool askPasswordOnTerminal(const std::string& fileName, std::string& password);
+
+// The password a file is to be encrypted under (UTF-8): `given` when set, else asked twice
+// on the terminal. Raises when there is no terminal to ask, when the two answers differ,
+// and when the password is empty.
+std::string newPasswordFor(const std::string& path, const std::optional<std::string>& given);
 
 // Installs askPasswordOnTerminal as the engine's password prompt.
 void installTerminalPrompt();
