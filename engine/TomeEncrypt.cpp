@@ -105,10 +105,14 @@ void TEncryptMgr::SetPassword(const std::string& password) {
 
 namespace {
 // Every operation starts from the initial vector: rewind after it, also when it fails.
+// Encrypted data met before the password was accepted is refused as access without it.
 template <class Op>
 void withReset(TEncryptAlgo& a, Op op) {
     try {
         op(a);
+    } catch (const crypto::EEncryptException&) {
+        a.Done();
+        dataset::DatabaseError("Access denied");
     } catch (...) {
         a.Done();
         throw;

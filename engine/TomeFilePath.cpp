@@ -28,9 +28,7 @@ std::string RealDatabasePath(const std::string& path, bool mayBeMissing) {
             DatabaseErrorFmt("Cannot open file %s: %s", {path, std::strerror(errno)});
         // A new file: the folder is resolved, the name kept.
         const size_t slash = path.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? "."
-                                   : slash == 0               ? "/"
-                                                              : path.substr(0, slash);
+        const std::string folder = FolderOf(path);
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
         char real[PATH_MAX];
         if (!realpath(folder.c_str(), real))

@@ -357,13 +357,13 @@ TEST_F(TomeTableTest, EncryptedValuesOfEqualPlaintextAreEqual) {
     EXPECT_EQ(SlotText(t.ReadRow(1).Values[0]), "same text");
     EXPECT_EQ(t.ReadFieldOfSlot(1, 1), "same memo");
 
-    // Another handle without the password reads no plain text.
+    // Another handle without the password reads no plain text: access is refused.
     TTomeFileIO other;
     other.OpenFile(file_->FileName(), mtDisk, true, false);
     EXPECT_FALSE(other.VerifyPassword("PW"));
     TTomeTableIO locked(other, "t");
     locked.OpenTable();
-    EXPECT_THROW(locked.ReadRow(0), crypto::EEncryptException);
+    EXPECT_EQ(errorOf([&] { locked.ReadRow(0); }), "Access denied");
     const std::vector<bool> none(3, false);
     EXPECT_EQ(locked.ReadRow(0, &none).Blobs[1]->Value(), "");  // deferred load errors are not reported
 }

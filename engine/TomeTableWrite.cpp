@@ -124,12 +124,19 @@ void TTomeTableIO::dropInterruptedAppend() {
     }
 }
 
+// A slot beyond the chunks the file holds (their chain ends early) is damage.
 int32_t TTomeTableIO::recordTabEntryPos(int32_t slot) const {
-    return recordChunks_.at(slot / kChunkEntries) + 4 + (slot % kChunkEntries) * kRecordTabItemSize;
+    const size_t chunk = static_cast<size_t>(slot / kChunkEntries);
+    if (slot < 0 || chunk >= recordChunks_.size())
+        dataset::DatabaseErrorFmt("Table '%s' is damaged", desc_.TableName);
+    return recordChunks_[chunk] + 4 + (slot % kChunkEntries) * kRecordTabItemSize;
 }
 
 int32_t TTomeTableIO::chainEntryPos(int index, int32_t slot) const {
-    return chainChunks_.at(index).at(slot / kChunkEntries) + 4 + (slot % kChunkEntries) * kIndexTabItemSize;
+    const size_t chunk = static_cast<size_t>(slot / kChunkEntries);
+    if (slot < 0 || static_cast<size_t>(index) >= chainChunks_.size() || chunk >= chainChunks_[index].size())
+        dataset::DatabaseErrorFmt("Table '%s' is damaged", desc_.TableName);
+    return chainChunks_[index][chunk] + 4 + (slot % kChunkEntries) * kIndexTabItemSize;
 }
 
 void TTomeTableIO::writeChainEntry(int index, int32_t slot, int32_t next) {
@@ -323,6 +330,14 @@ int32_t TTomeTableIO::AppendRow(TTomeRowValues& values) {
         desc_.LastAutoInc == INT32_MAX)
         dataset::DatabaseErrorFmt("AutoInc field '%s' has reached its highest value",
                                   fields_[autoIncField_].Name);
+    // The new slot's chunks must follow the ones the file holds; a table whose chunk
+    // chains end early is refused before anything is written.
+    const size_t chunksHeld = static_cast<size_t>((desc_.SlotCount + kChunkEntries - 1) / kChunkEntries);
+    bool chunksComplete = recordChunks_.size() >= chunksHeld;
+    for (const std::vector<int32_t>& chunks : chainChunks_)
+        chunksComplete = chunksComplete && chunks.size() >= chunksHeld;
+    if (!chunksComplete)
+        dataset::DatabaseErrorFmt("Table '%s' is damaged", desc_.TableName);
     TReloadOnFailure guard(reloadNeeded_);
     if (autoIncField_ >= 0) {
         int32_t v = GetInt32(values[autoIncField_].Data.data());
