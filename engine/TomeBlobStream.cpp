@@ -16,7 +16,8 @@ std::string LoadBlob(TTomeFileIO& file, int64_t descriptorPosition, bool raw) {
     const int32_t length = GetInt32(d + 4);
     // A damaged length must not allocate far more than the file holds.
     if (offset < 0 || length < 0 || (length > (1 << 20) && static_cast<int64_t>(offset) + length > s.Size()))
-        StreamReadError();
+        StreamReadError("a value of " + std::to_string(length) + " bytes at offset " +
+                        std::to_string(offset) + " lies outside " + file.FileName());
     std::string value(static_cast<size_t>(length), '\0');
     s.Read(offset, value.data(), value.size());
     file.DecodeBlob(value, raw);

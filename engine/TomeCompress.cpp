@@ -163,6 +163,12 @@ bool TCompAlgo_Zlib::inflateWhole(const char* in, size_t packed, std::string& ou
     return true;
 }
 
+namespace {
+[[noreturn]] void unpackError() {
+    StreamReadError("a compressed value does not unpack to the length it announces");
+}
+}  // namespace
+
 void TCompAlgo_Zlib::inflateStream(const char* in, size_t packed, std::string& out) {
     Coders& c = *coders_;
     z_stream& z = c.inflater;
@@ -190,7 +196,7 @@ void TCompAlgo_Zlib::inflateStream(const char* in, size_t packed, std::string& o
             break;
     }
     if (produced != n)
-        StreamReadError();
+        unpackError();
 }
 
 void TCompAlgo_Zlib::DecodeStream(const std::string& source, std::string& dest) {
@@ -199,7 +205,7 @@ void TCompAlgo_Zlib::DecodeStream(const std::string& source, std::string& dest) 
         return;
     }
     if (source.size() < 4)
-        StreamReadError();
+        unpackError();
     const int32_t n = GetInt32(source.data());
     if (n < 0) {
         dest.assign(source, 4, std::string::npos);
@@ -207,7 +213,7 @@ void TCompAlgo_Zlib::DecodeStream(const std::string& source, std::string& dest) 
     }
     const int64_t packed = static_cast<int64_t>(source.size()) - 4;
     if (static_cast<int64_t>(n) > packed * kMaxInflateRatio + 64)
-        StreamReadError();
+        unpackError();
     std::string out(static_cast<size_t>(n), '\0');
     if (static_cast<size_t>(n) > kWholeValueLimit || !inflateWhole(source.data() + 4, packed, out))
         inflateStream(source.data() + 4, packed, out);

@@ -121,7 +121,8 @@ TEST(TomeCompress, DamagedValuesRaiseReadErrors) {
         std::string("\x20\x4E\x00\x00", 4) + enc.substr(4),  // announces more than it holds
     };
     for (const std::string& c : cases)
-        EXPECT_EQ(messageOf([&] { m.DecodeStream(c, dec); }), "Stream read error");
+        EXPECT_EQ(messageOf([&] { m.DecodeStream(c, dec); }),
+                  "Stream read error: a compressed value does not unpack to the length it announces");
 }
 
 TEST(TomeCompress, RegistryAndMissingAlgorithm) {
