@@ -17,6 +17,47 @@
 
 namespace sqlaccess {
 
+namespace {
+
+const QString kMask = QStringLiteral("********");
+
+bool isPasswordKey(const QString& key) {
+    return key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||
+           key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0;
+}
+
+bool isNestedKey(const QString& key) {
+    return key.compare(QLatin1String("Extended Properties"), Qt::CaseInsensitive) == 0;
+}
+
+// Replaces the password values (also those inside Extended Properties) with the mask, or,
+// with `reveal`, the masks with the passwords in `hidden`, in the order they stand.
+QString swapPasswords(const QString& text, QStringList& hidden, bool reveal) {
+    TConnectionString s = TConnectionString::Parse(text);
+    bool changed = false;
+    for (const auto& [key, value] : QList(s.items())) {
+        if (isPasswordKey(key) && !value.isEmpty()) {
+            if (!reveal) {
+                hidden << value;
+                s.set(key, kMask);
+                changed = true;
+            } else if (value == kMask && !hidden.isEmpty()) {
+                s.set(key, hidden.takeFirst());
+                changed = true;
+            }
+        } else if (isNestedKey(key)) {
+            const QString inner = swapPasswords(value, hidden, reveal);
+            if (inner != value) {
+                s.set(key, inner);
+                changed = true;
+            }
+        }
+    }
+    return changed ? s.toString() : text;
+}
+
+}  // namespace
+
 TConnectionStringEditor::TConnectionStringEditor(const QString& componentName, SqlKind kind, QWidget* parent)
     : QDialog(parent), kind_(kind) {
     setWindowTitle(componentName + QStringLiteral(" ConnectionString"));
@@ -67,14 +108,26 @@ void TConnectionStringEditor::setConnectionString(const QString& value) {
         fileName->setCurrentText(path);
         text->clear();
     } else {
+        // Passwords are shown masked; the masks stand for them until replaced.
         useString->setChecked(true);
-        text->setText(value);
+        original_ = value;
+        passwords_.clear();
+        shown_ = swapPasswords(value, passwords_, false);
+        text->setText(shown_);
     }
+}
+
+QString TConnectionStringEditor::typedString() const {
+    const QString typed = text->text();
+    if (typed == shown_)
+        return original_;
+    QStringList passwords = passwords_;
+    return swapPasswords(typed, passwords, true);
 }
 
 QString TConnectionStringEditor::connectionString() const {
     if (useString->isChecked())
-        return text->text();
+        return typedString();
     const QString name = fileName->currentText().trimmed();
     if (name.isEmpty())
         return {};
@@ -94,9 +147,9 @@ void TConnectionStringEditor::browse() {
 
 void TConnectionStringEditor::build() {
     TDataLinkDialog dialog(kind_, this);
-    dialog.setConnectionString(text->text());
+    dialog.setConnectionString(typedString());
     if (dialog.exec() == QDialog::Accepted)
-        text->setText(dialog.connectionString());
+        setConnectionString(dialog.connectionString());
 }
 
 bool TConnectionStringEditor::Edit(const QString& componentName, QString& value, QWidget* parent,

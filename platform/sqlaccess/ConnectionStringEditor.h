@@ -1,8 +1,10 @@
 // The connection-string editor: a data-link file ("*.udl" in the data-link folder, or one
-// browsed to) or a connection string typed or built with the "B&uild..." dialog.
+// browsed to) or a connection string typed or built with the "B&uild..." dialog. Passwords
+// in the string are shown as a mask that stands for them as long as it is left in place.
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include "platform/sqlaccess/SqlKind.h"
 
@@ -35,7 +37,11 @@ class TConnectionStringEditor : public QDialog {
   private:
     void browse();
     void build();
+    // The typed string with the masked passwords put back.
+    QString typedString() const;
     SqlKind kind_;
+    QString original_, shown_;  // the string given, and as shown with its passwords masked
+    QStringList passwords_;
 };
 
 }  // namespace sqlaccess

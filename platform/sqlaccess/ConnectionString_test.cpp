@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include "platform/sqlaccess/ConnectionParams.h"
+#include "platform/sqlaccess/ConnectionStringEditor.h"
 #include "platform/sqlaccess/SqlError.h"
 
 using namespace sqlaccess;
@@ -93,4 +95,31 @@ TEST(ConnectionString, OracleNeedsItsDriver) {
     auto p = TranslateOracleLogon(QStringLiteral("u"), QStringLiteral("p"),
                                   QStringLiteral("DRIVER={X};SERVER=h"), QStringLiteral("unused"));
     EXPECT_EQ(p.database, QStringLiteral("DRIVER={X};SERVER=h;UID=u;PWD=p"));
+}
+
+TEST(ConnectionStringEditor, ShowsPasswordsMaskedAndKeepsThemBehindTheMask) {
+    const QString stored = QStringLiteral(
+        "Provider=MSDASQL.1;Password=top-secret;Extended "
+        "Properties=\"DRIVER={MariaDB};SERVER=h;PWD=inner-pw\"");
+    TConnectionStringEditor editor(QStringLiteral("dm.adomysql"), skMySql);
+    editor.setConnectionString(stored);
+    EXPECT_FALSE(editor.text->text().contains(QStringLiteral("top-secret")));
+    EXPECT_FALSE(editor.text->text().contains(QStringLiteral("inner-pw")));
+    EXPECT_EQ(editor.connectionString(), stored);  // unchanged: the very string given
+
+    // Another server typed in: the masks still stand for the passwords.
+    editor.text->setText(
+        editor.text->text().replace(QStringLiteral("SERVER=h"), QStringLiteral("SERVER=db2")));
+    const TConnectionString edited = TConnectionString::Parse(editor.connectionString());
+    EXPECT_EQ(edited.value(QStringLiteral("Password")), QStringLiteral("top-secret"));
+    const TConnectionString inner =
+        TConnectionString::Parse(edited.value(QStringLiteral("Extended Properties")));
+    EXPECT_EQ(inner.value(QStringLiteral("PWD")), QStringLiteral("inner-pw"));
+    EXPECT_EQ(inner.value(QStringLiteral("SERVER")), QStringLiteral("db2"));
+
+    // A password typed over the mask is the new one.
+    editor.setConnectionString(QStringLiteral("Data Source=h;Password=old"));
+    editor.text->setText(QStringLiteral("Data Source=h;Password=new"));
+    EXPECT_EQ(TConnectionString::Parse(editor.connectionString()).value(QStringLiteral("Password")),
+              QStringLiteral("new"));
 }
