@@ -20,6 +20,7 @@
 #include "editing/Editing.h"
 #include "platform/codeedit/TSynEdit.h"
 #include "platform/richedit/RVFormat.h"
+#include "platform/richedit/RVTestDocs.h"
 #include "platform/richedit/RichViewEdit.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "platform/ui/TestApplication.h"
@@ -80,12 +81,7 @@ class EditingFixture : public ::testing::Test {
         }
         editor->loadModel(doc, TRVStyle());
     }
-    void select(int from, int to) {
-        QTextCursor c = editor->textCursor();
-        c.setPosition(from);
-        c.setPosition(to, QTextCursor::KeepAnchor);
-        editor->setTextCursor(c);
-    }
+    void select(int from, int to) { RVTestDocs::select(*editor, from, to); }
     void caretAt(int pos) { select(pos, pos); }
     // Text style of the character at a position.
     int styleAt(int pos) {

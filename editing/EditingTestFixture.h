@@ -35,12 +35,7 @@ class EditingTest : public ::testing::Test {
             doc.addParagraph(RVTestDocs::paragraph(line, style));
         editor->loadModel(doc, RVTestDocs::sheet());
     }
-    void select(int from, int to) {
-        QTextCursor c = editor->textCursor();
-        c.setPosition(from);
-        c.setPosition(to, QTextCursor::KeepAnchor);
-        editor->setTextCursor(c);
-    }
+    void select(int from, int to) { RVTestDocs::select(*editor, from, to); }
     void caretAt(int pos) { select(pos, pos); }
     QString text() const { return editor->plainText(); }
 

@@ -1,9 +1,9 @@
 // Formatting on a 1 MiB document of 50 distinct text styles, through the program's own
 // commands and conversion handler. Goals: bold over the whole document under 200 ms, the
 // style sheet growing by at most one style per distinct converted style, and a keystroke
-// with the toolbar state update under 16 ms. The bold time includes the layout of what
-// is in view and the repaint; the rest of the document is laid out in steps afterwards,
-// and the time until it is all laid out is reported beside it.
+// with the toolbar state update under 16 ms; memory flat over 10,000 edits. The bold time includes the layout
+// of what is in view and the repaint; the rest of the document is laid out in steps afterwards, and the time
+// until it is all laid out is reported beside it.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -121,7 +122,57 @@ void BM_KeystrokeWithToolbarUpdate(benchmark::State& state) {
         double(changes) / double(std::max<int64_t>(1, state.iterations()));
 }
 
+// Resident memory of the process, in KiB.
+long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// 10,000 keystrokes, a character typed and taken back again, with the 200-step undo
+// limit: the undo stack is trimmed as the user types, so memory after the last keystroke
+// is what it was after the first thousand. Run with no limit beside it for comparison.
+void BM_TenThousandEditsUnderTheUndoLimit(benchmark::State& state) {
+    Bench b;
+    b.load();
+    b.editor->setUndoLimit(int(state.range(0)));  // 0: no limit, for comparison
+    long afterFirst = 0, afterAll = 0;
+    qint64 longest = 0;  // ms, the slowest keystroke
+    int steps = 0;
+    QObject::connect(b.editor->document(), &QTextDocument::undoCommandAdded, [&] { ++steps; });
+    for (auto _ : state) {
+        for (int i = 1; i <= 10000; ++i) {
+            const bool letter = i % 2 == 1;
+            QKeyEvent press(QEvent::KeyPress, letter ? Qt::Key_X : Qt::Key_Backspace, Qt::NoModifier,
+                            letter ? QStringLiteral("x") : QString());
+            QElapsedTimer key;
+            key.start();
+            QApplication::sendEvent(b.editor, &press);
+            QApplication::processEvents();  // the repaint, and trimming the undo stack
+            longest = std::max(longest, key.elapsed());
+            if (i == 1000)
+                afterFirst = residentKiB();
+        }
+        afterAll = residentKiB();
+    }
+    state.counters["undo_steps_taken"] = steps;
+    state.counters["undo_steps_kept"] = b.editor->undoSteps();
+    state.counters["qt_undo_commands"] = b.editor->document()->availableUndoSteps();
+    state.counters["rss_after_1000_kib"] = double(afterFirst);
+    state.counters["rss_after_10000_kib"] = double(afterAll);
+    state.counters["slowest_keystroke_ms"] = double(longest);
+}
+
 BENCHMARK(BM_BoldOverTheWholeDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_KeystrokeWithToolbarUpdate)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_TenThousandEditsUnderTheUndoLimit)
+    ->Arg(200)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

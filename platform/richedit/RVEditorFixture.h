@@ -22,12 +22,7 @@ class RVEditorFixture : public ::testing::Test {
         editor.loadModel(doc, RVTestDocs::sheet());
     }
 
-    void select(int from, int to) {
-        QTextCursor c = editor.textCursor();
-        c.setPosition(from);
-        c.setPosition(to, QTextCursor::KeepAnchor);
-        editor.setTextCursor(c);
-    }
+    void select(int from, int to) { RVTestDocs::select(editor, from, to); }
     void caretAt(int pos) { select(pos, pos); }
 
     TRichViewEdit editor;

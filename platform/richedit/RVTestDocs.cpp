@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QTextCursor>
+#include <QTextEdit>
 
 namespace RVTestDocs {
 
@@ -108,6 +110,13 @@ RVDocModel everyItemKind() {
 
     doc.addParagraph(paragraph(QStringLiteral("end"), 5, 1));
     return doc;
+}
+
+void select(QTextEdit& editor, int from, int to) {
+    QTextCursor c = editor.textCursor();
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    editor.setTextCursor(c);
 }
 
 }  // namespace RVTestDocs

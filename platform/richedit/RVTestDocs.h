@@ -4,6 +4,8 @@
 #include "platform/richedit/RVDocModel.h"
 #include "platform/richedit/RVStyle.h"
 
+class QTextEdit;
+
 namespace RVTestDocs {
 
 // The initial sheet with a bullet and a numbering list style.
@@ -25,5 +27,8 @@ struct JpegFacts {
 JpegFacts jpegFacts(const QByteArray& bytes);
 
 RVParagraph paragraph(const QString& text, int style = 0, int paraStyle = 0);
+
+// Selects from..to in an editor (the caret at to); equal ends put the caret there.
+void select(QTextEdit& editor, int from, int to);
 
 }  // namespace RVTestDocs

@@ -50,11 +50,16 @@ void TRichViewEdit::trimUndo() {
     QTextDocument* doc = document();
     QTextCursor replay(doc);
     const int reachable = undoPos_ - undoFloor_;
+    // Inside one edit block the document is laid out once, after the replay, instead of
+    // after each of its steps; the steps stay steps of their own.
+    QTextCursor group(doc);
+    group.beginEditBlock();
     for (int i = 0; i < reachable; ++i)
         doc->undo(&replay);
     doc->clearUndoRedoStacks(QTextDocument::UndoStack);
     for (int i = 0; i < reachable; ++i)
         doc->redo(&replay);
+    group.endEditBlock();
     replayingUndo_ = false;
     undoPos_ = reachable;
     undoFloor_ = 0;
