@@ -19,6 +19,9 @@ void wireContentCommands(TMainMenu& m, TEditing& e) {
         m.wire(name, [&p] { p.InsertPicture(); });
     for (const char* name : {"menu_split", "N82"})
         m.wire(name, [&p] { p.InsertSeparator(); });
+    THyperlinkCommands& l = e.links;
+    for (const char* name : {"menuURL", "menu_url", "ToolButton2"})
+        m.wire(name, [&l] { l.menuURLClick(); });
 
     TTableCommands& t = e.tables;
     m.wire("N9", [&t] { t.N9Click(); });

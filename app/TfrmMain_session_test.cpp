@@ -239,6 +239,9 @@ TEST_F(SessionTest, MenusAndToolbarAreCompleteAndUnbuiltItemsDisabled) {
         {"sp_save", "保存当前文档", "", true},
         {"menu_title", "插入大纲标题", "", true},
         {"N75", "图片专用粘贴", "", true},
+        {"menuURL", "超级链接", "", true},
+        {"N9", "创建表格", "", true},
+        {"N63", "解除列合并", "", true},
     };
     for (const Item& i : items) {
         SCOPED_TRACE(i.name);
@@ -322,7 +325,9 @@ TEST_F(SessionTest, ADropDownButtonStaysUsableForItsBuiltItems) {
     TfrmMain& w = openSample();
     auto* insert = w.findChild<QToolButton*>("ToolButton2");
     ASSERT_NE(insert, nullptr);
-    EXPECT_FALSE(w.menus().action("ToolButton2")->isEnabled());  // its own command is not built
+    QAction* own = w.menus().action("ToolButton2");
+    EXPECT_TRUE(own->isEnabled());
+    own->setEnabled(false);  // as when its own command cannot run
     EXPECT_TRUE(insert->isEnabled());
     EXPECT_TRUE(insert->menu()->actions().contains(w.menus().action("menu_title")));
 }

@@ -19,6 +19,8 @@ TEditing::TEditing(const TEditingWidgets& widgets)
       lists(w_),
       edit(w_),
       pictures(w_),
+      links(
+          w_, [this] { return format.rememberedFontSize(); }, [this] { format.cmbFontSizeChange(); }),
       tables(w_),
       find(w_),
       printing(w_),

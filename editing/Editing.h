@@ -9,6 +9,7 @@
 #include "editing/FindReplace.h"
 #include "editing/FormatCommands.h"
 #include "editing/HintWords.h"
+#include "editing/HyperlinkCommands.h"
 #include "editing/ListCommands.h"
 #include "editing/PictureCommands.h"
 #include "editing/Printing.h"
@@ -37,6 +38,7 @@ class TEditing {
     TListCommands lists;
     TEditCommands edit;
     TPictureCommands pictures;
+    THyperlinkCommands links;
     TTableCommands tables;
     TFindReplace find;
     TPrinting printing;

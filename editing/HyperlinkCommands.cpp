@@ -23,6 +23,9 @@ void THyperlinkCommands::menuURLClick() {
         return;
     const int textNo = editor.currentTextStyleNo();
     const int paraNo = editor.currentParaStyleNo();
+    // Taken now: applying the link style below makes the caret's style, and so the
+    // remembered size, the link style's own.
+    const int size = rememberedFontSize_();
     TfrmUrl form(w_.window);
     form.edtURL->setText(QStringLiteral("http://"));
     if (!OnShowDialog(form))
@@ -35,7 +38,7 @@ void THyperlinkCommands::menuURLClick() {
     // The link takes the size of the text around it: the size box converts the link style.
     if (w_.cmbFontSize) {
         const QSignalBlocker quiet(w_.cmbFontSize);
-        w_.cmbFontSize->setEditText(QString::number(rememberedFontSize_()));
+        w_.cmbFontSize->setEditText(QString::number(size));
     }
     sizeBoxChange_();
     editor.insertTextItem(title, target);

@@ -3,8 +3,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include "editing/EditingTestFixture.h"
+#include "editing/EditingFixture.h"
 #include "editing/TfrmUrl.h"
+#include "platform/richedit/RVTestDocs.h"
 #include "platform/ui/RecordingShell.h"
 
 namespace {
@@ -43,23 +44,18 @@ TEST(TfrmUrlTest, ChoosingALocalFileFillsTheTargetAndAnEmptyTitle) {
     EXPECT_EQ(TfrmUrl::fileNamePart(QStringLiteral("http://host/page")), QStringLiteral("//host/page"));
 }
 
-class HyperlinkTest : public EditingTest {
+// The link commands of the program's editing object, with its size box handler.
+class HyperlinkTest : public EditingFixture {
   protected:
-    // The size box's handler in the program's manner: text conversion 6 to the box's size.
-    void SetUp() override {
-        editor->OnStyleConversion = [this](int style, int) {
-            TRVTextStyle copy = editor->rvStyle().textStyles[style];
-            copy.size = sizeBox->currentText().toInt();
-            return editor->rvStyle().findOrAddTextStyle(copy, style);
-        };
-        links = std::make_unique<THyperlinkCommands>(
-            w, [this] { return remembered; }, [this] { editor->applyStyleConversion(6); });
-    }
     std::vector<RVItem> items() { return editor->toModel().blocks.at(0).para.items; }
     const TRVTextStyle& styleOf(const RVItem& item) { return editor->rvStyle().text(item.text.style); }
+    QString text() const { return editor->plainText(); }
 
-    int remembered = 14;
-    std::unique_ptr<THyperlinkCommands> links;
+    THyperlinkCommands* links = nullptr;
+    void SetUp() override {
+        EditingFixture::SetUp();
+        links = &editing->links;
+    }
 };
 
 TEST_F(HyperlinkTest, ALinkTakesTheSizeAroundItAndIsFollowedByASpaceInTheOldStyle) {
@@ -68,7 +64,7 @@ TEST_F(HyperlinkTest, ALinkTakesTheSizeAroundItAndIsFollowedByASpaceInTheOldStyl
     big.size = 14;
     RVDocModel doc;
     doc.addParagraph(RVTestDocs::paragraph(QStringLiteral("see "), 0));
-    TRVStyle sheet = RVTestDocs::sheet();
+    TRVStyle sheet;
     sheet.textStyles.push_back(big);
     doc.blocks[0].para.items[0].text.style = int(sheet.textStyles.size()) - 1;
     editor->loadModel(doc, sheet);
@@ -104,7 +100,7 @@ TEST_F(HyperlinkTest, ALinkTakesTheSizeAroundItAndIsFollowedByASpaceInTheOldStyl
 }
 
 TEST_F(HyperlinkTest, ACancelledDialogChangesNothing) {
-    setText(QStringLiteral("plain"));
+    load({{{QStringLiteral("plain"), 0}}});
     caretAt(5);
     const int before = editor->currentTextStyleNo();
     links->OnShowDialog = [](TfrmUrl&) { return false; };
@@ -121,7 +117,7 @@ TEST_F(HyperlinkTest, FollowingALinkAsksFirstAndOpensOnlyOnYes) {
     RVParagraph p;
     p.items.push_back(RVItem::makeText(QStringLiteral("link"), 4, QStringLiteral("/tmp/a.txt")));
     doc.addParagraph(p);
-    editor->loadModel(doc, RVTestDocs::sheet());
+    editor->loadModel(doc, TRVStyle());
     window->resize(600, 400);
     window->show();
     editor->format();
