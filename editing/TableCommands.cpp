@@ -4,13 +4,26 @@
 
 #include "editing/TfrmTable.h"
 #include "platform/richedit/RichViewEdit.h"
+#include "platform/ui/Prompts.h"
+
+namespace {
+
+void warnTooManyCells(const TRichViewEdit& editor) {
+    ui::Prompts::instance().showWarning(TfrmTable::tooManyCellsText(editor.tableCellRoom()));
+}
+
+}  // namespace
 
 TTableCommands::TTableCommands(const TEditingWidgets& w) : w_(w) {
     OnShowDialog = [](TfrmTable& form) { return form.exec() == QDialog::Accepted; };
+    // Pasted or dropped tables the document has no room for.
+    QObject::connect(w_.editor, &TRichViewEdit::tooManyTableCells, w_.editor,
+                     [editor = w_.editor] { warnTooManyCells(*editor); });
 }
 
 void TTableCommands::N9Click() {
     TfrmTable form(w_.window);
+    form.room = w_.editor->tableCellRoom();
     if (!OnShowDialog(form) || w_.editor->isReadOnly())
         return;
     RVTableBorders borders;
@@ -30,6 +43,13 @@ void TTableCommands::main_menu_tableClick(int tag) {
     if (!found)
         return;
     TRVTableItem& table = *found;
+    const int added = tag == RowAbove || tag == RowBelow  ? table.colCount()
+                      : tag == ColLeft || tag == ColRight ? table.rowCount()
+                                                          : 0;
+    if (added > editor.tableCellRoom()) {
+        warnTooManyCells(editor);
+        return;
+    }
     // The whole command is one modification of the table item: one undo step.
     editor.beginItemModify();
     switch (tag) {

@@ -1,5 +1,8 @@
 #include "editing/TableCommands.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextTable>
@@ -10,6 +13,12 @@
 namespace {
 
 using Tag = TTableCommands::Tag;
+
+RVDocModel tableModel(int rows, int cols) {
+    RVDocModel doc;
+    doc.blocks.push_back(RVBlock{{}, std::make_shared<RVTable>(RVTable::make(rows, cols))});
+    return doc;
+}
 
 class TableCommandsTest : public EditingTest {
   protected:
@@ -91,6 +100,56 @@ TEST_F(TableCommandsTest, CountsBelowOneAreRefusedAndTheDialogStaysOpen) {
     EXPECT_EQ(form.se1->value(), -5);
     form.se2->setValue(100000);
     EXPECT_EQ(form.se2->value(), 100000);
+}
+
+TEST_F(TableCommandsTest, TheDocumentsTablesHoldAtMostTenThousandCells) {
+    const QString full = TfrmTable::tooManyCellsText(0);
+    EXPECT_EQ(full, QStringLiteral("文档中所有表格的单元格合计不能超过10000个，这里最多还能加入0个！"));
+    // The dialog refuses a table beyond the room it was given, and stays open.
+    TfrmTable form;
+    form.room = 5;
+    form.se1->setValue(3);
+    form.se2->setValue(2);
+    prompts.acknowledge();
+    form.btnOKClick();
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(prompts.last().text, TfrmTable::tooManyCellsText(5));
+    form.se2->setValue(1);
+    form.btnOKClick();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+
+    // "创建表格" gives the dialog what the document has room for.
+    create(100, 99);
+    EXPECT_EQ(editor->tableCells(), 9900);
+    int room = -1;
+    tables.OnShowDialog = [&room](TfrmTable& f) {
+        room = f.room;
+        return false;
+    };
+    tables.N9Click();
+    EXPECT_EQ(room, 100);
+    // A row fits, a column of 101 does not.
+    tables.main_menu_tableClick(Tag::RowBelow);
+    EXPECT_EQ(editor->tableCells(), 10000);
+    prompts.acknowledge();
+    tables.main_menu_tableClick(Tag::ColRight);
+    EXPECT_EQ(prompts.last().text, full);
+    EXPECT_EQ(table()->columns(), 100);
+
+    // Pasted tables the document has no room for are refused with the same warning.
+    auto* mime = new QMimeData;
+    mime->setHtml(QStringLiteral("<table><tr><td>a</td></tr></table>"));
+    QApplication::clipboard()->setMimeData(mime);
+    editor->setTextCursor(QTextCursor(editor->document()));
+    prompts.acknowledge();
+    editor->paste();
+    EXPECT_EQ(prompts.last().text, full);
+    EXPECT_EQ(editor->tableCells(), 10000);
+    prompts.acknowledge();
+    EXPECT_FALSE(editor->insertModel(tableModel(1, 1), editor->rvStyle()));
+    EXPECT_EQ(editor->tableCells(), 10000);
+    // Content without tables still goes in.
+    EXPECT_TRUE(editor->insertModel(RVDocModel::paragraph(QStringLiteral("x")), editor->rvStyle()));
 }
 
 TEST_F(TableCommandsTest, CommandsOutsideATableOrInAReadOnlyEditorDoNothing) {

@@ -6,6 +6,7 @@
 #include <QSpinBox>
 #include <climits>
 
+#include "platform/richedit/RVDocModel.h"
 #include "platform/ui/Prompts.h"
 
 TfrmTable::TfrmTable(QWidget* parent) : QDialog(parent) {
@@ -52,5 +53,14 @@ void TfrmTable::btnOKClick() {
         (se1->value() < 1 ? se1 : se2)->setFocus();
         return;
     }
+    if (qint64(se1->value()) * se2->value() > room) {
+        ui::Prompts::instance().showWarning(tooManyCellsText(room));
+        se2->setFocus();
+        return;
+    }
     accept();
+}
+
+QString TfrmTable::tooManyCellsText(int room) {
+    return QString::fromUtf8(kTooManyCells).arg(kMaxTableCells).arg(room);
 }

@@ -10,6 +10,10 @@ class TfrmTable : public QDialog {
     Q_OBJECT
   public:
     static constexpr const char* kCountTooSmall = "表格的列数和行数都必须至少是1！";
+    // Cells of all tables of a document at most, and how many more this one may take.
+    static constexpr const char* kTooManyCells =
+        "文档中所有表格的单元格合计不能超过%1个，这里最多还能加入%2个！";
+    static QString tooManyCellsText(int room);
 
     explicit TfrmTable(QWidget* parent = nullptr);
 
@@ -18,8 +22,11 @@ class TfrmTable : public QDialog {
     QPushButton* btnOK;
     QPushButton* btn1;
 
-    // "确定": closes with OK unless a count is below 1, which is refused with a warning
-    // and leaves the dialog open.
+    // How many cells the table may have: what the document has room for.
+    int room = 0;
+
+    // "确定": closes with OK unless a count is below 1 or the table has more cells than
+    // `room`, which is refused with a warning and leaves the dialog open.
     void btnOKClick();
 
   protected:

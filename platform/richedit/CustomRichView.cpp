@@ -118,6 +118,8 @@ void TCustomRichView::loadModel(const RVDocModel& model, const TRVStyle& sheet) 
     }
     fresh->setUndoRedoEnabled(true);
     fresh->setModified(false);
+    // A null page size keeps the new layout idle until the view sets its own width.
+    fresh->setPageSize(QSizeF(0, 0));
     fresh->installObjectHandlers();
     replaceDocument(fresh);
     QTextCursor start(doc_);

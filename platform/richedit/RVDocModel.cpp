@@ -79,6 +79,18 @@ void RVDocModel::addParagraph(RVParagraph&& p) {
     blocks.push_back(std::move(block));
 }
 
+qint64 RVDocModel::tableCells() const {
+    qint64 n = 0;
+    for (const RVBlock& b : blocks) {
+        if (!b.isTable())
+            continue;
+        n += qint64(b.table->rows) * b.table->cols;
+        for (const RVCell& c : b.table->cells)
+            n += c.content.tableCells();
+    }
+    return n;
+}
+
 RVTable RVTable::make(int rows, int cols) {
     RVTable t;
     t.rows = rows;

@@ -89,6 +89,15 @@ struct RVTableBorders {
 
 struct RVTable;
 
+// The most table cell positions one document may hold, nested tables included. Qt lays a
+// table out in time that grows faster than its cell count (about a second for 100 x 100,
+// half a minute for 256 x 256), and a stored table costs a few bytes whatever its size;
+// so larger tables are refused wherever they come in.
+inline constexpr int kMaxTableCells = 10000;
+// The readers' error for a document beyond that.
+inline constexpr char kTooManyTableCells[] = "Document too large: its tables hold more than 10000 cells";
+static_assert(kMaxTableCells == 10000, "the message names the limit");
+
 struct RVBlock {
     RVParagraph para;                // used when table is null
     std::shared_ptr<RVTable> table;  // a table item
@@ -112,6 +121,8 @@ struct RVDocModel {
     static RVDocModel paragraph(const QString& text, int style = 0, int paraStyle = 0);
     // Removes every checkpoint (a copy of part of a document carries none).
     void dropCheckpoints();
+    // Cell positions (rows x columns) of every table, nested ones included.
+    qint64 tableCells() const;
 };
 
 struct RVCell {

@@ -717,6 +717,11 @@ bool read(const QByteArray& rtf, TRVStyle& sheet, RVDocModel& doc, QString* erro
     RtfReader reader(newSheet, newDoc);
     if (!reader.run(rtf, error))
         return false;
+    if (newDoc.tableCells() > kMaxTableCells) {
+        if (error)
+            *error = QString::fromLatin1(kTooManyTableCells);
+        return false;
+    }
     sheet = std::move(newSheet);
     doc = std::move(newDoc);
     return true;

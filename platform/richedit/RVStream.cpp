@@ -18,7 +18,6 @@ using RVByteIO::Reader;
 using RVByteIO::Writer;
 
 constexpr int kMaxDepth = 16;
-constexpr quint64 kMaxTableSide = 4096;
 
 enum : quint8 { kBold = 1, kItalic = 2, kUnderline = 4, kStrike = 8 };
 enum : quint8 { kUnicode = 1, kHyperlink = 2, kStandard = 4 };
@@ -234,6 +233,9 @@ class DocReader {
         return r_.ok();
     }
 
+    // The stream declared more table cells than a document may hold.
+    bool tooManyCells() const { return tooManyCells_; }
+
   private:
     bool fail() {
         r_.fail();
@@ -330,8 +332,13 @@ class DocReader {
 
     bool readTable(RVTable& t, int depth) {
         quint64 rows = r_.uvar(), cols = r_.uvar();
-        if (!r_.ok() || rows > kMaxTableSide || cols > kMaxTableSide || rows * cols > 1u << 20)
+        if (!r_.ok())
             return fail();
+        if (rows > quint64(kMaxTableCells) || cols > quint64(kMaxTableCells) ||
+            (cells_ += rows * cols) > quint64(kMaxTableCells)) {
+            tooManyCells_ = true;
+            return fail();
+        }
         t.rows = int(rows);
         t.cols = int(cols);
         quint8 style = r_.u8();
@@ -368,6 +375,8 @@ class DocReader {
     Reader& r_;
     const TRVStyle& sheet_;
     const int version_;
+    quint64 cells_ = 0;  // table cell positions read so far
+    bool tooManyCells_ = false;
 };
 
 }  // namespace
@@ -413,7 +422,7 @@ bool read(const QByteArray& bytes, TRVStyle& sheet, RVDocModel& doc, QString* er
     RVDocModel newDoc;
     DocReader docReader(r, newSheet, version);
     if (!docReader.readDoc(newDoc, 0))
-        return failWith("Damaged document: items");
+        return failWith(docReader.tooManyCells() ? kTooManyTableCells : "Damaged document: items");
     sheet = std::move(newSheet);
     doc = std::move(newDoc);
     return true;

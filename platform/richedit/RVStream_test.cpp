@@ -7,6 +7,8 @@
 #include <QFile>
 #include <sstream>
 
+#include "platform/richedit/RVByteIO.h"
+#include "platform/richedit/RVRtf.h"
 #include "platform/richedit/RVTestDocs.h"
 #include "platform/richedit/RichViewEdit.h"
 
@@ -107,6 +109,67 @@ TEST(RVStream, RejectsWhatIsNotADocument) {
     }
 }
 
+// A document of one table of rows x cols positions declared without cells; `inner`, when
+// set, gives each of its cells a nested table of inner x inner.
+RVDocModel tableDocument(int rows, int cols, int inner = 0) {
+    RVBlock block;
+    block.table = std::make_shared<RVTable>();
+    if (inner > 0) {
+        *block.table = RVTable::make(rows, cols);
+        for (RVCell& cell : block.table->cells)
+            cell.content = tableDocument(inner, inner);
+    } else {
+        block.table->rows = rows;
+        block.table->cols = cols;
+    }
+    RVDocModel doc;
+    doc.blocks.push_back(block);
+    return doc;
+}
+
+TEST(RVStream, TablesBeyondTheCellLimitAreRefused) {
+    struct Case {
+        const char* name;
+        RVDocModel doc;
+        bool reads;
+    } cases[] = {
+        {"100 x 100", tableDocument(100, 100), true},
+        {"256 x 256", tableDocument(256, 256), false},
+        {"one row of 10001", tableDocument(1, 10001), false},
+        {"nested: 2 + 2 x 70 x 70", tableDocument(1, 2, 70), true},
+        {"nested: 2 + 2 x 71 x 71", tableDocument(1, 2, 71), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = RVStream::write(TRVStyle(), c.doc);
+        TRVStyle sheet;
+        RVDocModel doc;
+        QString error;
+        EXPECT_EQ(RVStream::read(bytes, sheet, doc, &error), c.reads);
+        if (c.reads)
+            EXPECT_TRUE(doc == c.doc);
+        else
+            EXPECT_EQ(error, QString::fromLatin1(kTooManyTableCells));
+    }
+    EXPECT_EQ(tableDocument(1, 2, 70).tableCells(), 2 + 2 * 4900);
+    // The RTF reader holds the same limit.
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int row = 0; row < 101; ++row) {
+        rtf += "\\trowd";
+        for (int col = 1; col <= 100; ++col)
+            rtf += "\\cellx" + QByteArray::number(col * 10);
+        for (int col = 0; col < 100; ++col)
+            rtf += "\\intbl x\\cell";
+        rtf += "\\row";
+    }
+    rtf += "}";
+    TRVStyle sheet;
+    RVDocModel doc;
+    QString error;
+    EXPECT_FALSE(RVRtf::read(rtf, sheet, doc, &error));
+    EXPECT_EQ(error, QString::fromLatin1(kTooManyTableCells));
+}
+
 TEST(RVStream, UnknownStylesBecomeZeroAndUnreadablePicturesAreSkipped) {
     TRVStyle sheet = RVTestDocs::sheet();
     RVDocModel doc;
@@ -180,6 +243,24 @@ TEST(RVStream, DISABLED_WriteSamples) {
     QFile empty(samplePath("empty.bin"));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.write(editor.saveToBytes() + trailer());
+    // Small streams declaring large tables, refused by the cell limit.
+    QFile large(samplePath("table_256x256_empty.bin"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    large.write(RVStream::write(TRVStyle(), tableDocument(256, 256)));
+    // No sheet; a 1 x 1 table whose cell holds an empty 200 x 200 table.
+    RVByteIO::Writer w;
+    w.out = QByteArray("SRVD\x02\x00\x00\x00\x00\x00\x00", 11);
+    for (int side : {1, 200}) {
+        for (quint64 v : {1, 1, side, side, 1, 1, 0, 1, 1, 0})  // one table block, borders
+            w.uvar(v);
+        w.uvar(side == 1 ? 1 : 0);  // cells
+        if (side == 1)
+            for (quint64 v : {0, 0, 1, 1})
+                w.uvar(v);
+    }
+    QFile nested(samplePath("table_nested_200x200.bin"));
+    ASSERT_TRUE(nested.open(QIODevice::WriteOnly));
+    nested.write(w.out);
 }
 
 }  // namespace

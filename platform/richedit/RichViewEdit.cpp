@@ -235,9 +235,13 @@ void TRichViewEdit::setCheckpointAtCaret(const QString& name, const QString& tag
     c.endEditBlock();
 }
 
-void TRichViewEdit::insertTable(int rows, int cols, const RVTableBorders& borders) {
+bool TRichViewEdit::insertTable(int rows, int cols, const RVTableBorders& borders) {
     if (rows < 1 || cols < 1)
-        return;
+        return false;
+    if (qint64(rows) * cols > tableCellRoom()) {  // before the cells are made
+        emit tooManyTableCells();
+        return false;
+    }
     RVDocModel model;
     RVBlock block;
     block.table = std::make_shared<RVTable>(RVTable::make(rows, cols));
@@ -245,12 +249,14 @@ void TRichViewEdit::insertTable(int rows, int cols, const RVTableBorders& border
     for (RVCell& cell : block.table->cells)
         cell.content.blocks.front().para.items.front().text.style = currentTextStyleNo();
     model.blocks.push_back(block);
-    insertModel(model, rvStyle());
+    if (!insertModel(model, rvStyle()))
+        return false;
     // The caret goes into the first cell of the new table.
     QTextCursor c = textCursor();
     c.movePosition(QTextCursor::PreviousBlock);
     if (QTextTable* table = c.currentTable())
         setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    return true;
 }
 
 std::optional<TRVTableItem> TRichViewEdit::tableAtCaret() {

@@ -78,7 +78,14 @@ class TRichViewEdit : public TCustomRichView {
     // Pastes the clipboard's text only, in the caret's text style.
     void pasteText();
     // Inserts formatted content whose styles refer to sheet; styles are added as needed.
-    void insertModel(const RVDocModel& model, const TRVStyle& sheet);
+    // Content whose tables the document has no room for (kMaxTableCells) is refused with
+    // tooManyTableCells(); returns whether it was inserted.
+    bool insertModel(const RVDocModel& model, const TRVStyle& sheet);
+
+    // Cell positions of every table of the document, nested ones included, and how many
+    // more it may take.
+    qint64 tableCells() const;
+    int tableCellRoom() const;
 
     void insertPicture(const RVPicture& picture);
     // Inserts an image, encoded in the given format ("jpg", "png", ...).
@@ -100,7 +107,9 @@ class TRichViewEdit : public TCustomRichView {
     // start the one after it), replacing one that is there. One undo step.
     void setCheckpointAtCaret(const QString& name, const QString& tag);
 
-    void insertTable(int rows, int cols, const RVTableBorders& borders = RVTableBorders());
+    // Inserts a table and puts the caret into its first cell; false when the counts are
+    // below 1 or the document has no room for its cells.
+    bool insertTable(int rows, int cols, const RVTableBorders& borders = RVTableBorders());
     // The table holding the caret, with this editor; empty outside tables.
     std::optional<TRVTableItem> tableAtCaret();
 
@@ -123,6 +132,8 @@ class TRichViewEdit : public TCustomRichView {
     void curTextStyleChanged();
     void curParaStyleChanged();
     void caretMove();
+    // Content was refused: its tables would take the document beyond kMaxTableCells.
+    void tooManyTableCells();
 
   protected:
     void documentReplaced() override;

@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextList>
+#include <QTextTable>
+#include <algorithm>
 
 #include "platform/richedit/RVBuilder.h"
 #include "platform/richedit/RVDocument.h"
@@ -64,7 +66,32 @@ bool TRichViewEdit::canInsertFromMimeData(const QMimeData* source) const {
            source->hasImage() || source->hasText();
 }
 
-void TRichViewEdit::insertModel(const RVDocModel& model, const TRVStyle& sheet) {
+namespace {
+
+qint64 tableCellsOf(const QTextFrame* frame) {
+    qint64 n = 0;
+    if (auto* table = qobject_cast<const QTextTable*>(frame))
+        n += qint64(table->rows()) * table->columns();
+    for (const QTextFrame* child : frame->childFrames())
+        n += tableCellsOf(child);
+    return n;
+}
+
+}  // namespace
+
+qint64 TRichViewEdit::tableCells() const {
+    return tableCellsOf(document()->rootFrame());
+}
+
+int TRichViewEdit::tableCellRoom() const {
+    return int(std::max<qint64>(0, kMaxTableCells - tableCells()));
+}
+
+bool TRichViewEdit::insertModel(const RVDocModel& model, const TRVStyle& sheet) {
+    if (model.tableCells() > 0 && model.tableCells() > tableCellRoom()) {
+        emit tooManyTableCells();
+        return false;
+    }
     RVDocModel merged = RVStyleMerge::mergeInto(rvStyle(), sheet, model);
     QTextCursor c = textCursor();
     c.beginEditBlock();
@@ -73,6 +100,7 @@ void TRichViewEdit::insertModel(const RVDocModel& model, const TRVStyle& sheet) 
     RVBuilder::insert(c, merged, rvStyle(), *rvDocument());
     c.endEditBlock();
     setTextCursor(c);
+    return true;
 }
 
 void TRichViewEdit::insertFromMimeData(const QMimeData* source) {
@@ -96,6 +124,12 @@ void TRichViewEdit::insertFromMimeData(const QMimeData* source) {
         }
     }
     if (source->hasHtml()) {
+        QTextDocument parsed;  // unlaid, so cheap: only to count its table cells
+        parsed.setHtml(source->html());
+        if (tableCellsOf(parsed.rootFrame()) > tableCellRoom()) {
+            emit tooManyTableCells();
+            return;
+        }
         QTextCursor c = textCursor();
         c.beginEditBlock();
         int start = c.selectionStart();
