@@ -24,7 +24,7 @@
 #include "platform/sqlaccess/TestServer.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "sqlbench/ResultTab.h"
-#include "tools/scrivora-notebook/NotebookMaker.h"
+#include "sqlbench/WorkbenchWindow.h"
 
 using namespace sqlaccess;
 using sqlaccess::testing::TTestServer;
@@ -35,33 +35,6 @@ class SqlWorkbenchTest : public ::testing::Test {
   protected:
     void SetUp() override {
         server = &TTestServer::Instance(QStringLiteral("sqlbench"));
-        notebook = dir.filePath(QStringLiteral("n.mdb"));
-        notebook_maker::NotebookOptions options;
-        options.exportFolder = dir.filePath(QStringLiteral("export"));
-        notebook_maker::MakeNotebook(notebook, options);
-        dm.ttINI.SetDatabaseName(Tdm::LocalPath(notebook));
-        dm.ttINI.SetTableName("y_ini");
-
-        pgc2.addTab(&notes, QStringLiteral("我的笔记"));
-        pgc2.addTab(&sql, QStringLiteral("我的SQL"));
-        pgcData.addTab(&meminfo, QStringLiteral("历史信息"));
-        TSqlWorkbenchWidgets w;
-        w.dm = &dm;
-        w.settings = &settings;
-        w.window = &window;
-        w.pgc2 = &pgc2;
-        w.notes = &notes;
-        w.SynEdit1 = &sql;
-        w.pgcData = &pgcData;
-        w.meminfo = &meminfo;
-        w.status = &status;
-        w.resultsHeight = [this] { return height; };
-        w.setResultsHeight = [this](int h) { height = h; };
-        w.selectAll = [this] {
-            if (pgc2.currentIndex() == 1)
-                sql.selectAll();
-        };
-        bench = std::make_unique<TSqlWorkbench>(w);
         bench->connections.OnEditConnectionString = [this](TADOConnection&, QString& text) {
             edited << text;
             if (editAnswer.isNull())
@@ -69,12 +42,6 @@ class SqlWorkbenchTest : public ::testing::Test {
             text = editAnswer;
             return true;
         };
-        pgc2.setCurrentIndex(1);
-    }
-    void TearDown() override {
-        bench.reset();
-        pgcData.removeTab(0);
-        pgc2.clear();
     }
     QStringList history() const { return meminfo.toPlainText().split(QLatin1Char('\n')); }
     QStringList captions() const {
@@ -85,22 +52,20 @@ class SqlWorkbenchTest : public ::testing::Test {
     }
 
     TTestServer* server = nullptr;
-    QTemporaryDir dir;
-    QString notebook;
-    Tdm dm;
-    TSettings settings{dm.ttINI};
-    QWidget window;
-    QTabWidget pgc2, pgcData;
-    TRichViewEdit notes;
-    TSynEdit sql;
-    THistoryMemo meminfo;
-    TStatusPanels status;
-    int height = 0;
-    std::unique_ptr<TSqlWorkbench> bench;
-    QStringList edited;
-    QString editAnswer;  // null: the editor is cancelled
     ui::ScriptedPrompts prompts{[](const QString& m) { ADD_FAILURE() << m.toStdString(); }};
     ui::ScopedPrompts scoped{prompts};
+    QTemporaryDir dir;
+    TWorkbenchWindow win{dir.path()};
+    const QString& notebook = win.notebook;
+    Tdm& dm = win.dm;
+    TSettings& settings = win.settings;
+    QTabWidget &pgc2 = win.pgc2, &pgcData = win.pgcData;
+    TSynEdit& sql = win.sql;
+    THistoryMemo& meminfo = win.meminfo;
+    int& height = win.height;
+    std::unique_ptr<TSqlWorkbench>& bench = win.bench;
+    QStringList edited;
+    QString editAnswer;  // null: the editor is cancelled
 };
 
 }  // namespace

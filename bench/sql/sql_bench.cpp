@@ -10,28 +10,20 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTabWidget>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
-#include "datamodule/HistoryMemo.h"
-#include "datamodule/Settings.h"
-#include "datamodule/StatusPanels.h"
 #include "datamodule/Tdm.h"
-#include "platform/codeedit/TSynEdit.h"
 #include "platform/dbgrid/DBGrid.h"
-#include "platform/richedit/RichViewEdit.h"
 #include "platform/sqlaccess/SqlConnection.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "sqlbench/ResultTab.h"
-#include "sqlbench/SqlWorkbench.h"
 #include "sqlbench/TDS2Excel.h"
-#include "tools/scrivora-notebook/NotebookMaker.h"
+#include "sqlbench/WorkbenchWindow.h"
 
 namespace {
 
@@ -145,54 +137,20 @@ int main(int argc, char** argv) {
     Server server(dir.filePath(QStringLiteral("mariadb.info")));
     fill(server);
 
-    const QString notebook = dir.filePath(QStringLiteral("n.mdb"));
-    notebook_maker::NotebookOptions options;
-    options.exportFolder = dir.filePath(QStringLiteral("export"));
-    notebook_maker::MakeNotebook(notebook, options);
-    Tdm dm;
-    dm.ttINI.SetDatabaseName(Tdm::LocalPath(notebook));
-    dm.ttINI.SetTableName("y_ini");
-    TSettings settings(dm.ttINI);
-    settings.WriteSetting(50, server.connectionString());
-
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    QTabWidget pgc2, pgcData;
-    TRichViewEdit notes;
-    TSynEdit sql;
-    THistoryMemo meminfo;
-    TStatusPanels status;
-    pgc2.addTab(&notes, QStringLiteral("我的笔记"));
-    pgc2.addTab(&sql, QStringLiteral("我的SQL"));
-    pgcData.addTab(&meminfo, QStringLiteral("历史信息"));
-    layout->addWidget(&pgc2);
-    layout->addWidget(&pgcData);
-    window.resize(1024, 768);
-    window.show();
-    int height = 200;
-    TSqlWorkbenchWidgets w;
-    w.dm = &dm;
-    w.settings = &settings;
-    w.window = &window;
-    w.pgc2 = &pgc2;
-    w.notes = &notes;
-    w.SynEdit1 = &sql;
-    w.pgcData = &pgcData;
-    w.meminfo = &meminfo;
-    w.status = &status;
-    w.resultsHeight = [&] { return height; };
-    w.setResultsHeight = [&](int h) { height = h; };
-    w.selectAll = [&] { sql.selectAll(); };
-    TSqlWorkbench bench(w);
+    TWorkbenchWindow win(dir.path());
+    win.settings.WriteSetting(50, server.connectionString());
+    win.window.resize(1024, 768);
+    win.window.show();
+    win.height = 200;
+    TSqlWorkbench& bench = *win.bench;
     bench.connections.OnEditConnectionString = [](sqlaccess::TADOConnection&, QString&) { return false; };
-    pgc2.setCurrentIndex(1);
 
     qint64 textBytes = 0;
     const double client = clientRun(server, textBytes);
 
     // F4: the run sequence, then the events that paint the new tab.
     auto f4 = [&](const QString& text) {
-        sql.setText(text);
+        win.sql.setText(text);
         bench.Run(sqlaccess::skMySql);
         QApplication::processEvents();
     };
@@ -202,9 +160,9 @@ int main(int argc, char** argv) {
         fail(QStringLiteral("the result tab does not hold %1 rows").arg(kRows));
     const size_t memory = bench.ResultTab(0)->result().MemoryUsed();
     // Its parts: the statement with every row fetched, and the tab made and painted.
-    const double fetched = median([&] { dm.adomysql->Execute(QString::fromUtf8(kQuery)); });
+    const double fetched = median([&] { win.dm.adomysql->Execute(QString::fromUtf8(kQuery)); });
     const double painted = median([&] {
-        auto result = dm.adomysql->Execute(QString::fromUtf8(kQuery));
+        auto result = win.dm.adomysql->Execute(QString::fromUtf8(kQuery));
         TResultTab tab(std::move(result.result));
         tab.resize(1000, 200);
         tab.show();
