@@ -87,6 +87,8 @@ std::string tomeFile(const std::string& name, size_t blobSize, bool compressible
                                   {true, textBlob(blobSize, compressible, i)}};
         table.AppendRow(v);
     }
+    // On disk before anything is timed: neither side's writes wait behind its write-back.
+    file.Flush();
     return path;
 }
 
@@ -213,9 +215,8 @@ void fileCopy(benchmark::State& state) {
 
 void printRatios(const bench::TimesReporter& times) {
     std::printf("\nratios (lower is better for Tome):\n");
-    const std::pair<const char*, const char*> pairs[] = {{"tome/filter", "sqlite/filter"},
-                                                         {"tome/locate", "sqlite/locate"},
-                                                         {"tome/compact", "cp+fsync"}};
+    const std::pair<const char*, const char*> pairs[] = {
+        {"tome/filter", "sqlite/filter"}, {"tome/locate", "sqlite/locate"}, {"tome/compact", "cp+fsync"}};
     for (const auto& [a, b] : pairs)
         if (times.at(a) > 0 && times.at(b) > 0)
             std::printf("  %-13s / %-13s %.2f\n", a, b, times.at(a) / times.at(b));
