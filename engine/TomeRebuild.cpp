@@ -189,7 +189,9 @@ TTomeSlotMap rebuildDisk(const std::string& givenPath, const TTomeRebuildSetting
     {
         TTomeFileIO target;
         openTarget(target, temp.Path(), mtDisk, s);
-        target.BufferWrites();
+        // Verified blob writes read each value back from the file itself.
+        if (!s.VerifyBlobWrites)
+            target.BufferWrites();
         source.Stream().WillReadInOrder();
         moved = TTomeRebuild::CopyDatabase(source, target, s, progress, &repairs);
         target.Flush();
