@@ -12,7 +12,7 @@
 #include "platform/sqlaccess/SqlResultDataSet.h"
 
 namespace dbgrid {
-class TDBGrid;
+class TResultGrid;
 }
 
 class TResultTab : public QWidget {
@@ -22,7 +22,7 @@ class TResultTab : public QWidget {
     TResultTab(std::unique_ptr<sqlaccess::TSqlResultDataSet> result, QWidget* parent = nullptr);
     ~TResultTab() override;
 
-    dbgrid::TDBGrid* grid() const { return grid_; }
+    dbgrid::TResultGrid* grid() const { return grid_; }
     sqlaccess::TSqlResultDataSet& result() const { return *result_; }
     // Selects every row and copies the grid (tab-separated text, CSV, rich text).
     void copyAll();
@@ -35,5 +35,5 @@ class TResultTab : public QWidget {
   private:
     std::unique_ptr<sqlaccess::TSqlResultDataSet> result_;
     dataset::TDataSource source_;
-    dbgrid::TDBGrid* grid_;
+    dbgrid::TResultGrid* grid_;
 };

@@ -14,7 +14,7 @@
 #include "platform/codeedit/TSynEdit.h"
 #include "platform/codeedit/TSynExporterRTF.h"
 #include "platform/codeedit/TSynSQLSyn.h"
-#include "platform/dbgrid/DBGrid.h"
+#include "platform/dbgrid/ResultGrid.h"
 #include "platform/richedit/RichViewEdit.h"
 #include "platform/sqlaccess/SqlConnection.h"
 #include "sqlbench/ResultTab.h"

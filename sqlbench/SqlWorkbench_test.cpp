@@ -17,7 +17,7 @@
 #include "datamodule/StatusPanels.h"
 #include "datamodule/Tdm.h"
 #include "platform/codeedit/TSynEdit.h"
-#include "platform/dbgrid/DBGrid.h"
+#include "platform/dbgrid/ResultGrid.h"
 #include "platform/richedit/RichViewEdit.h"
 #include "platform/sqlaccess/SqlConnection.h"
 #include "platform/sqlaccess/SqlError.h"

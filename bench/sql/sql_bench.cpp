@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "datamodule/Tdm.h"
-#include "platform/dbgrid/DBGrid.h"
+#include "platform/dbgrid/ResultGrid.h"
 #include "platform/sqlaccess/SqlConnection.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "sqlbench/ResultTab.h"

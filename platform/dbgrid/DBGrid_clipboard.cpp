@@ -1,10 +1,4 @@
 // Copying rows of the grid: tab-separated text, CSV and RTF on the clipboard.
-#include <QApplication>
-#include <QClipboard>
-#include <QMimeData>
-
-#include <set>
-
 #include "platform/dbgrid/DBGrid.h"
 #include "platform/dbgrid/GridText.h"
 
@@ -13,13 +7,7 @@ namespace dbgrid {
 // --- copying
 
 std::vector<int> TDBGrid::selectedRows() const {
-    std::set<int> rows;
-    for (const QModelIndex& index : selectionModel()->selectedIndexes())
-        rows.insert(index.row());
-    if (rows.empty())
-        for (int row = 0; row < model_->rows(); ++row)
-            rows.insert(row);
-    return {rows.begin(), rows.end()};
+    return SelectedOrAllRows(*selectionModel(), model_->rows());
 }
 
 namespace {
@@ -54,11 +42,7 @@ QString TDBGrid::rowsText(const std::vector<int>& rows) const {
 
 void TDBGrid::copyToClipboard(const std::vector<int>& rows) const {
     const GridTexts texts = collect(*model_, rows);
-    auto* data = new QMimeData;
-    data->setText(GridAsTabText(texts.titles, texts.rows));
-    data->setData(QStringLiteral("text/csv"), GridAsCsv(texts.titles, texts.rows).toUtf8());
-    data->setData(QStringLiteral("text/rtf"), GridAsRtf(texts.titles, texts.rows));
-    QApplication::clipboard()->setMimeData(data);
+    PutRowsOnClipboard(texts.titles, texts.rows);
 }
 
 }  // namespace dbgrid

@@ -1,5 +1,14 @@
 #include "platform/dbgrid/GridText.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
+#include <QMimeData>
+
+#include <algorithm>
+#include <numeric>
+#include <set>
+
 namespace dbgrid {
 namespace {
 
@@ -84,6 +93,26 @@ QByteArray GridAsRtf(const QStringList& titles, const std::vector<QStringList>& 
         addRow(row, false);
     rtf += "}";
     return rtf;
+}
+
+void PutRowsOnClipboard(const QStringList& titles, const std::vector<QStringList>& rows) {
+    auto* data = new QMimeData;
+    data->setText(GridAsTabText(titles, rows));
+    data->setData(QStringLiteral("text/csv"), GridAsCsv(titles, rows).toUtf8());
+    data->setData(QStringLiteral("text/rtf"), GridAsRtf(titles, rows));
+    QApplication::clipboard()->setMimeData(data);
+}
+
+std::vector<int> SelectedOrAllRows(const QItemSelectionModel& selection, int rowCount) {
+    std::set<int> rows;
+    for (const QModelIndex& index : selection.selectedIndexes())
+        rows.insert(index.row());
+    std::vector<int> list(rows.begin(), rows.end());
+    if (list.empty()) {
+        list.resize(size_t(std::max(0, rowCount)));
+        std::iota(list.begin(), list.end(), 0);
+    }
+    return list;
 }
 
 }  // namespace dbgrid

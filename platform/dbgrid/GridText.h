@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class QItemSelectionModel;
+
 namespace dbgrid {
 
 // Titles on the first line, then one line per row, cells separated by tabs; lines end
@@ -17,5 +19,10 @@ QString GridAsTabText(const QStringList& titles, const std::vector<QStringList>&
 QString GridAsCsv(const QStringList& titles, const std::vector<QStringList>& rows);
 // A table with a bold title row; non-ASCII characters as \uN escapes.
 QByteArray GridAsRtf(const QStringList& titles, const std::vector<QStringList>& rows);
+
+// The rows on the clipboard in all three forms, in one transaction.
+void PutRowsOnClipboard(const QStringList& titles, const std::vector<QStringList>& rows);
+// The rows that hold a selected cell, in order; every row when none does.
+std::vector<int> SelectedOrAllRows(const QItemSelectionModel& selection, int rowCount);
 
 }  // namespace dbgrid
