@@ -76,6 +76,9 @@ TEST_F(TableCommandsTest, CreatedFromTheDialogsStartValuesWithTheProgramsBorders
     EXPECT_EQ(b.cellBorderWidth, 0);
     EXPECT_EQ(b.vRuleWidth, 1);
     EXPECT_EQ(b.hRuleWidth, 1);
+    // Across the page, not shrunk to its empty cells.
+    ASSERT_TRUE(table());
+    EXPECT_EQ(table()->format().width(), QTextLength(QTextLength::PercentageLength, 100));
 }
 
 TEST_F(TableCommandsTest, CountsBelowOneAreRefusedAndTheDialogStaysOpen) {

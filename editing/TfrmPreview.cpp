@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "platform/richedit/RVPrint.h"
@@ -82,6 +83,9 @@ TfrmPreview::TfrmPreview(TRVPrint& print, std::function<void()> retake, QWidget*
 
 void TfrmPreview::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The screen's size too, for a desktop whose window manager does not maximise dialogs.
+    if (QScreen* s = screen())
+        setGeometry(s->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

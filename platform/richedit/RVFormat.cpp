@@ -71,6 +71,9 @@ QTextListFormat listFormat(const TRVStyle& sheet, int listNo, int level) {
 
 QTextTableFormat tableFormat(const RVTableBorders& b) {
     QTextTableFormat f;
+    // As wide as the page (or the cell holding it): Qt would shrink empty columns to a
+    // few pixels, and the RTF export writes tables across the page too.
+    f.setWidth(QTextLength(QTextLength::PercentageLength, 100));
     f.setCellSpacing(0);
     f.setCellPadding(2);
     f.setBorderCollapse(true);
