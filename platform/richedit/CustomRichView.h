@@ -66,6 +66,8 @@ class TCustomRichView : public QTextEdit {
     int checkpointCount() const { return int(marks().size()); }
     // Vertical position of checkpoint i in the laid-out document; -1 when there is none.
     int checkpointY(int index) const;
+    // Top of the laid-out line holding a document position, in document coordinates.
+    qreal lineTop(int position) const;
     int verticalScrollStep() const;
     void scrollToPosition(int y);
     // Shows each checkpoint as a dotted line above the line holding its item (off by default).
@@ -112,8 +114,6 @@ class TCustomRichView : public QTextEdit {
     void replaceDocument(TRVDocument* fresh);
     void setHover(int position);
     void paintCheckpoints();
-    // Top of the laid-out line holding a document position.
-    qreal lineTop(int position) const;
 
     std::shared_ptr<TRVStyle> style_;
     TRVDocument* doc_ = nullptr;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 
@@ -150,6 +152,18 @@ TEST_F(ItemsTest, ALargeConversionIsLaidOutWithThePageSizeKept) {
     // Laid out in the new size to the end.
     editor.document()->documentLayout()->blockBoundingRect(last);
     EXPECT_GT(editor.document()->size().height(), height);
+
+    // Seen from the middle of the document, the view keeps the line at its top.
+    editor.show();
+    QCoreApplication::processEvents();
+    QScrollBar* bar = editor.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    ASSERT_GT(bar->value(), 1000);
+    const int seen = editor.cursorForPosition(QPoint(0, 0)).blockNumber();
+    editor.OnStyleConversion = [](int, int) { return 0; };
+    editor.applyStyleConversion(6);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor.cursorForPosition(QPoint(0, 0)).blockNumber(), seen);
 }
 
 }  // namespace
