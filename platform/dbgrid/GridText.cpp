@@ -33,6 +33,7 @@ template <typename CellFn>
 QString joinLines(const QStringList& titles, const std::vector<QStringList>& rows, QChar separator,
                   CellFn cellText) {
     QString text;
+    text.reserve(qsizetype(rows.size() + 1) * (titles.size() * 12 + 2));
     auto addLine = [&](const QStringList& cells) {
         for (qsizetype i = 0; i < cells.size(); ++i) {
             if (i > 0)
@@ -47,8 +48,7 @@ QString joinLines(const QStringList& titles, const std::vector<QStringList>& row
     return text;
 }
 
-QByteArray rtfText(const QString& text) {
-    QByteArray out;
+void appendRtfText(QByteArray& out, const QString& text) {
     for (QChar c : text) {
         const ushort u = c.unicode();
         if (u == '\\' || u == '{' || u == '}') {
@@ -59,10 +59,11 @@ QByteArray rtfText(const QString& text) {
         } else if (u < 0x80) {
             out += static_cast<char>(u);
         } else {
-            out += "\\u" + QByteArray::number(static_cast<short>(u)) + '?';
+            out += "\\u";
+            out += QByteArray::number(static_cast<short>(u));
+            out += '?';
         }
     }
-    return out;
 }
 
 }  // namespace
@@ -77,15 +78,24 @@ QString GridAsCsv(const QStringList& titles, const std::vector<QStringList>& row
 
 QByteArray GridAsRtf(const QStringList& titles, const std::vector<QStringList>& rows) {
     QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 SimSun;}}\\f0\\fs20\r\n";
+    // The cell layout of a row, the same for every row of as many cells.
+    QByteArray layout;
+    qsizetype layoutCells = -1;
     auto addRow = [&](const QStringList& cells, bool bold) {
-        rtf += "\\trowd\\trgaph60";
-        for (qsizetype i = 0; i < cells.size(); ++i)
-            rtf += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" +
-                   QByteArray::number((i + 1) * 1800);
-        rtf += "\r\n";
-        for (const QString& cell : cells)
-            rtf += "\\pard\\intbl" + QByteArray(bold ? "\\b " : " ") + rtfText(cell) + (bold ? "\\b0" : "") +
-                   "\\cell\r\n";
+        if (cells.size() != layoutCells) {
+            layout = "\\trowd\\trgaph60";
+            for (qsizetype i = 0; i < cells.size(); ++i)
+                layout += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" +
+                          QByteArray::number((i + 1) * 1800);
+            layout += "\r\n";
+            layoutCells = cells.size();
+        }
+        rtf += layout;
+        for (const QString& cell : cells) {
+            rtf += bold ? "\\pard\\intbl\\b " : "\\pard\\intbl ";
+            appendRtfText(rtf, cell);
+            rtf += bold ? "\\b0\\cell\r\n" : "\\cell\r\n";
+        }
         rtf += "\\row\r\n";
     };
     addRow(titles, true);
