@@ -1,6 +1,7 @@
 #include "platform/dbgrid/ResultGrid.h"
 
 #include <QAbstractTableModel>
+#include <QHeaderView>
 #include <QKeyEvent>
 
 #include <numeric>
@@ -78,6 +79,7 @@ TResultGrid::TResultGrid(dataset::TDataSource& source, QWidget* parent)
     setEditTriggers(NoEditTriggers);
     setSelectionBehavior(SelectRows);
     setSelectionMode(ExtendedSelection);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 }
 
 TResultGrid::~TResultGrid() = default;

@@ -94,8 +94,13 @@ void addValue(TSqlResultDataSet& result, TFieldType type, std::string_view text,
         case ftLargeint: {
             int64_t v = 0;
             if (std::from_chars(text.data(), end, v).ec != std::errc()) {
-                result.AddNull();
-                return;
+                // BIGINT UNSIGNED beyond the signed range wraps, as the Qt drivers give it.
+                uint64_t u = 0;
+                if (std::from_chars(text.data(), end, u).ec != std::errc()) {
+                    result.AddNull();
+                    return;
+                }
+                v = int64_t(u);
             }
             if (type == ftBoolean)
                 addBinary(result, int16_t(v != 0));

@@ -40,12 +40,10 @@ TFieldType fieldTypeOf(const QSqlField& field, bool mysql) {
             return ftInteger;
         case QMetaType::UInt:
         case QMetaType::Long:
-        case QMetaType::LongLong:
-            return ftLargeint;
         case QMetaType::ULong:
+        case QMetaType::LongLong:
         case QMetaType::ULongLong:
-            // Unsigned 64-bit values beyond the signed range keep every digit as text.
-            return ftString;
+            return ftLargeint;
         case QMetaType::Float:
         case QMetaType::Double:
             return isDecimal(field, mysql) ? ftBCD : ftFloat;
