@@ -317,6 +317,7 @@ QAction* TMainMenu::button(QToolBar* toolbar, const QString& name, const QString
 
 void TMainMenu::buildToolbar(QToolBar* toolbar) {
     toolbar->setObjectName("tbEditBar");
+    toolbar->setAccessibleName(QStringLiteral("编辑工具栏"));
     button(toolbar, "sp_save", QStringLiteral("保存当前文档"));
     button(toolbar, "ToolButton10", QStringLiteral("复制"));
     button(toolbar, "ToolButton16", QStringLiteral("粘贴"), menus_["popPaste"]);
@@ -358,4 +359,8 @@ void TMainMenu::buildToolbar(QToolBar* toolbar) {
     add(servers, "SQLServer1", QStringLiteral("SQLServer\tF5"));
     add(servers, "Oracle1", QStringLiteral("Oracle\tF8"));
     button(toolbar, "tbDabase", QStringLiteral("运行"), servers)->setText(QStringLiteral("运行"));
+    // Qt's own overflow button, shown when the window is too narrow for every item, gets a
+    // name a screen reader can say.
+    if (auto* more = toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("更多工具按钮"));
 }
