@@ -6,6 +6,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <future>
 #include <numeric>
 #include <set>
 
@@ -106,10 +107,14 @@ QByteArray GridAsRtf(const QStringList& titles, const std::vector<QStringList>& 
 }
 
 void PutRowsOnClipboard(const QStringList& titles, const std::vector<QStringList>& rows) {
+    // The three forms only read the texts: the CSV and the RTF are made on threads of
+    // their own while the tab-separated text is made here.
+    auto csv = std::async(std::launch::async, [&] { return GridAsCsv(titles, rows).toUtf8(); });
+    auto rtf = std::async(std::launch::async, [&] { return GridAsRtf(titles, rows); });
     auto* data = new QMimeData;
     data->setText(GridAsTabText(titles, rows));
-    data->setData(QStringLiteral("text/csv"), GridAsCsv(titles, rows).toUtf8());
-    data->setData(QStringLiteral("text/rtf"), GridAsRtf(titles, rows));
+    data->setData(QStringLiteral("text/csv"), csv.get());
+    data->setData(QStringLiteral("text/rtf"), rtf.get());
     QApplication::clipboard()->setMimeData(data);
 }
 
