@@ -24,6 +24,7 @@
 #include "app/TfrmMain.h"
 #include "attachments/AttachmentTable.h"
 #include "bench/BenchSupport.h"
+#include "bench/LargeNotebook.h"
 #include "datamodule/NotebookSchema.h"
 #include "datamodule/StoredDocument.h"
 #include "datamodule/Tdm.h"
@@ -37,11 +38,8 @@
 
 namespace {
 
-constexpr int kTopNodes = 100;
-constexpr int kChildren = 99;  // 100 + 100 * 99 = 10,000 nodes
 constexpr int kDocumentBytes = 4 * 1024;
 constexpr qint64 kAttachmentBytes = 200LL * 1000 * 1000;
-const char* const kColumns[] = {"javascript", "sqlserver", "oracle"};
 
 QByteArray document(int seed) {
     TRVStyle sheet;
@@ -106,24 +104,7 @@ class PaintLog : public QObject {
 void fill(const QString& file) {
     const std::string docs[] = {document(1).toStdString(), document(2).toStdString(),
                                 document(3).toStdString()};
-    tome::TTomeTable t;
-    t.SetDatabaseName(Tdm::LocalPath(file));
-    t.SetTableName("g_tree_prg");
-    t.Open();
-    auto add = [&](int parent, const QString& title) {
-        t.Append();
-        t.FieldByName("pr_parent")->SetAsInteger(parent);
-        t.FieldByName("pr_name")->SetAsString(ui::Text936::encode(title));
-        for (int c = 0; c < 3; ++c)
-            t.FieldByName(kColumns[c])->SetAsString(docs[c]);
-        t.Post();
-        return t.FieldByName("pr_id")->AsInteger();
-    };
-    for (int i = 0; i < kTopNodes; ++i) {
-        const int top = add(0, QStringLiteral("主题 %1").arg(i));
-        for (int j = 0; j < kChildren; ++j)
-            add(top, QStringLiteral("笔记 %1-%2").arg(i).arg(j));
-    }
+    bench::FillLargeTree(file, docs);
 }
 
 void bulk(const QString& folder) {

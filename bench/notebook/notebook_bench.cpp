@@ -23,6 +23,7 @@
 #include "app/AppPrompts.h"
 #include "app/TfrmMain.h"
 #include "bench/BenchSupport.h"
+#include "bench/LargeNotebook.h"
 #include "datamodule/StoredDocument.h"
 #include "datamodule/Tdm.h"
 #include "engine/TomeTable.h"
@@ -37,10 +38,7 @@
 
 namespace {
 
-constexpr int kTopNodes = 100;
-constexpr int kChildren = 99;  // 100 + 100 * 99 = 10,000 nodes
 constexpr int kDocumentBytes = 100 * 1024;
-const char* const kColumns[] = {"javascript", "sqlserver", "oracle"};
 
 // A stored document of at least kDocumentBytes: paragraphs of text, headings between.
 std::string largeDocument(int seed) {
@@ -85,24 +83,7 @@ class LargeNotebook {
   private:
     void fill() {
         const std::string docs[] = {largeDocument(1), largeDocument(2), largeDocument(3)};
-        tome::TTomeTable t;
-        t.SetDatabaseName(Tdm::LocalPath(folder_ + "large.mdb"));
-        t.SetTableName("g_tree_prg");
-        t.Open();
-        auto add = [&](int parent, const QString& title) {
-            t.Append();
-            t.FieldByName("pr_parent")->SetAsInteger(parent);
-            t.FieldByName("pr_name")->SetAsString(ui::Text936::encode(title));
-            for (int c = 0; c < 3; ++c)
-                t.FieldByName(kColumns[c])->SetAsString(docs[c]);
-            t.Post();
-            return t.FieldByName("pr_id")->AsInteger();
-        };
-        for (int i = 0; i < kTopNodes; ++i) {
-            const int top = add(0, QStringLiteral("主题 %1").arg(i, 3, 10, QLatin1Char('0')));
-            for (int j = 0; j < kChildren; ++j)
-                add(top, QStringLiteral("笔记 %1-%2").arg(i).arg(j, 2, 10, QLatin1Char('0')));
-        }
+        bench::FillLargeTree(folder_ + "large.mdb", docs);
     }
 
     QTemporaryDir dir_;
