@@ -1,7 +1,8 @@
 // Replace All on a 1 MiB document of 50 distinct text styles in which the word sought
 // occurs 10,000 times, through the command the replace dialog runs. Goal: under 200 ms.
-// The time includes laying out again every changed paragraph up to the last hit, which
-// the view scrolls to; that layout is most of it.
+// The view keeps its place and the caret goes to the last replacement; the time includes
+// the layout of what is in view and the repaint, the rest of the document is laid out in
+// steps afterwards.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -34,6 +35,9 @@ void BM_ReplaceAllTenThousandHits(benchmark::State& state) {
     }
     if (count != kHits)
         state.SkipWithError("wrong number of replacements");
+    else if (editor.document()->toPlainText().lastIndexOf(QStringLiteral("pin")) + 3 !=
+             editor.textCursor().position())
+        state.SkipWithError("the caret is not at the last replacement");
     state.counters["replaced"] = count;
     state.counters["chars"] = double(editor.document()->characterCount());
     state.counters["styles"] = double(editor.rvStyle().textStyles.size());

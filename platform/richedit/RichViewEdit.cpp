@@ -3,14 +3,17 @@
 #include <QBuffer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTextTable>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "platform/richedit/RVDocument.h"
 #include "platform/richedit/RVFormat.h"
+#include "platform/richedit/RVLazyRelayout.h"
 
 TRichViewEdit::TRichViewEdit(QWidget* parent) : TCustomRichView(parent) {
     setUndoRedoEnabled(true);
@@ -178,25 +181,56 @@ int TRichViewEdit::replaceAll(const QString& text, const QString& replacement,
                               const TRVSearchOptions& options) {
     if (text.isEmpty() || isReadOnly())
         return 0;
+    QTextCursor at = textCursor();
+    const QTextCursor first = findFrom(document(), text, at, options);
+    if (first.isNull())
+        return 0;
+    // The farthest hit in the search's direction bounds the part of the document changed.
+    TRVSearchOptions back = options;
+    back.down = !options.down;
+    QTextCursor end(document());
+    end.movePosition(options.down ? QTextCursor::End : QTextCursor::Start);
+    const QTextCursor last = findFrom(document(), text, end, back);
+    const int span = last.isNull() ? 0 : std::abs(last.position() - first.position());
     int count = 0;
     std::map<int, QTextCharFormat> formats;  // one format object per style, as typing makes
-    QTextCursor at = textCursor();
-    QTextCursor edit(document());
-    edit.beginEditBlock();
-    for (QTextCursor hit = findFrom(document(), text, at, options); !hit.isNull();
-         hit = findFrom(document(), text, at, options)) {
-        const int style = RVFormat::textStyleOf(hit.charFormat());
-        auto it = formats.find(style);
-        if (it == formats.end())
-            it = formats.emplace(style, RVFormat::charFormat(rvStyle(), style)).first;
-        hit.insertText(replacement, it->second);
-        at = hit;
-        ++count;
+    const bool large = span >= RVLazyRelayout::kLargeChange;
+    // After a large change the view stays where it was.
+    auto placeCaret = [this](const QTextCursor& caret) {
+        QScrollBar* bars[] = {verticalScrollBar(), horizontalScrollBar()};
+        const int values[] = {bars[0]->value(), bars[1]->value()};
+        setTextCursor(caret);
+        for (int i = 0; i < 2; ++i)
+            bars[i]->setValue(values[i]);
+    };
+    if (large) {
+        // The caret goes on from the last replacement. Placed at the end of the farthest
+        // hit now, while that part is laid out, the edits carry it there; set after them,
+        // it would have the whole document above it laid out again at once.
+        QTextCursor caret(document());
+        caret.setPosition(last.selectionEnd());
+        placeCaret(caret);
     }
-    edit.endEditBlock();
-    if (count > 0) {
+    {
+        RVLazyRelayout lazy(*this, span);
+        QTextCursor edit(document());
+        edit.beginEditBlock();
+        for (QTextCursor hit = first; !hit.isNull(); hit = findFrom(document(), text, at, options)) {
+            const int style = RVFormat::textStyleOf(hit.charFormat());
+            auto it = formats.find(style);
+            if (it == formats.end())
+                it = formats.emplace(style, RVFormat::charFormat(rvStyle(), style)).first;
+            hit.insertText(replacement, it->second);
+            at = hit;
+            ++count;
+        }
+        edit.endEditBlock();
+    }
+    if (!large) {
         setTextCursor(at);
         ensureCursorVisible();
+    } else if (textCursor().hasSelection() || textCursor().position() != at.position()) {
+        placeCaret(at);  // overlapping hits: the last one replaced was not the farthest
     }
     return count;
 }

@@ -167,3 +167,48 @@ TEST_F(ItemsTest, ALargeConversionIsLaidOutWithThePageSizeKept) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemsTest, ALargeReplaceAllKeepsTheViewAndEndsAtTheLastReplacement) {
+    struct Case {
+        const char* name;
+        const char* text;  // each of the 1200 paragraphs ends in it
+        const char* find;
+        const char* replacement;
+    } cases[] = {
+        {"one hit per paragraph", "needle", "needle", "pin"},
+        {"overlapping hits: the last is not the farthest", "aaa", "aa", "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RVDocModel doc;
+        for (int i = 0; i < 1200; ++i)
+            doc.addParagraph(
+                RVTestDocs::paragraph(QString(100, QLatin1Char('w')) + QLatin1String(c.text), i % 2));
+        editor.loadModel(doc, RVTestDocs::sheet());
+        editor.show();
+        editor.format();
+        QCoreApplication::processEvents();
+        const QString before = editor.plainText();
+        QScrollBar* bar = editor.verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        ASSERT_GT(bar->value(), 1000);
+        const int seen = editor.cursorForPosition(QPoint(0, 0)).blockNumber();
+        editor.moveCursor(QTextCursor::Start);
+        bar->setValue(bar->maximum() / 2);
+
+        EXPECT_EQ(editor.replaceAll(QLatin1String(c.find), QLatin1String(c.replacement), {}), 1200);
+        QCoreApplication::processEvents();
+        const QTextBlock last = editor.document()->lastBlock();
+        const QString tail = QString(100, QLatin1Char('w')) + QLatin1String(c.replacement);
+        EXPECT_TRUE(last.text().startsWith(tail)) << last.text().toStdString();
+        EXPECT_EQ(editor.textCursor().position(), last.position() + tail.size());
+        EXPECT_FALSE(editor.hasSelection());
+        EXPECT_EQ(editor.cursorForPosition(QPoint(0, 0)).blockNumber(), seen);
+        editor.undo();
+        EXPECT_EQ(editor.plainText(), before);
+    }
+}
+
+}  // namespace

@@ -1,6 +1,4 @@
 // Style conversions, applying styles and lists.
-#include <QAbstractTextDocumentLayout>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTextTable>
@@ -8,6 +6,7 @@
 #include <map>
 
 #include "platform/richedit/RVFormat.h"
+#include "platform/richedit/RVLazyRelayout.h"
 #include "platform/richedit/RichViewEdit.h"
 
 namespace {
@@ -29,48 +28,6 @@ QTextFrame* frameOf(const QTextBlock& block) {
     QTextCursor c(block);
     return c.currentFrame();
 }
-
-// Qt lays out a changed range whole before the change returns, but a loaded document
-// lazily: what is in view at once, the rest in growing steps afterwards. A change over
-// much of a long document is laid out the second way, so the command returns at once;
-// the document down to the bottom of the view is laid out first, and the view keeps
-// the line at its top.
-class LazyRelayout {
-  public:
-    static constexpr int kLargeChange = 100000;  // characters
-
-    LazyRelayout(TCustomRichView& view, int changed) : view_(changed >= kLargeChange ? &view : nullptr) {
-        if (!view_)
-            return;
-        QTextDocument* doc = view_->document();
-        size_ = doc->pageSize();
-        top_ = view_->cursorForPosition(QPoint(0, 0)).position();
-        bottom_ = view_->cursorForPosition(QPoint(0, view_->viewport()->height())).position();
-        into_ = view_->verticalScrollBar()->value() - view_->lineTop(top_);
-        doc->setPageSize(QSizeF());  // no layout while the change is made
-    }
-    ~LazyRelayout() {
-        if (!view_)
-            return;
-        QTextDocument* doc = view_->document();
-        doc->setPageSize(size_);  // a layout of the whole document, done lazily
-        // Laid out down to what was in view; the line at the top stays there.
-        doc->documentLayout()->blockBoundingRect(doc->findBlock(bottom_));
-        const int scroll = qRound(view_->lineTop(top_) + into_);
-        QScrollBar* bar = view_->verticalScrollBar();
-        bar->setMaximum(std::max(bar->maximum(), scroll));
-        bar->setValue(scroll);
-    }
-    LazyRelayout(const LazyRelayout&) = delete;
-    LazyRelayout& operator=(const LazyRelayout&) = delete;
-
-  private:
-    TCustomRichView* view_;
-    QSizeF size_;
-    int top_ = 0;  // positions at the top and the bottom of the view
-    int bottom_ = 0;
-    qreal into_ = 0;  // how far the view's top is below the top of its line
-};
 
 }  // namespace
 
@@ -155,7 +112,7 @@ void TRichViewEdit::convertText(const std::function<int(int)>& convert) {
     int span = 0;
     for (const Segment& s : ranges)
         span += s.end - s.start;
-    LazyRelayout lazy(*this, span);
+    RVLazyRelayout lazy(*this, span);
     QTextCursor c(document());
     c.beginEditBlock();
     for (const Piece& p : pieces) {
@@ -186,7 +143,7 @@ void TRichViewEdit::convertParagraphs(const std::function<int(int)>& convert) {
     std::map<int, int> mapped;
     for (int style : order)
         mapped[style] = convert(style);
-    LazyRelayout lazy(*this, blocks.empty() ? 0 : blocks.back().position() - blocks.front().position());
+    RVLazyRelayout lazy(*this, blocks.empty() ? 0 : blocks.back().position() - blocks.front().position());
     QTextCursor c(document());
     c.beginEditBlock();
     for (const QTextBlock& b : blocks) {
