@@ -205,7 +205,7 @@ TEST_F(WebTest, ABrowserPageNeverGetsCtrlN) {
     wb.show();
     wb.loadHtml(
         "<html><body><p id=k>keys:</p><script>document.addEventListener('keydown',function(e){"
-        "if(e.key!='Control')document.getElementById('k').textContent+=' '+(e.ctrlKey?'ctrl+':'')+e.key;"
+        "if(e.key!='Control')document.getElementById('k').textContent+='['+(e.ctrlKey?'ctrl+':'')+e.key+']';"
         "});</script></body></html>",
         "UTF-8");
     shownText(wb, QStringLiteral("keys:"));
@@ -219,6 +219,8 @@ TEST_F(WebTest, ABrowserPageNeverGetsCtrlN) {
     QTest::keyClick(page, Qt::Key_N, Qt::ControlModifier);
     QTest::keyClick(page, Qt::Key_K, Qt::ControlModifier);
     QTest::keyClick(page, Qt::Key_C);
-    const QString shown = shownText(wb, QStringLiteral(" c"));
-    EXPECT_TRUE(shown.contains(QStringLiteral("keys: b ctrl+k c"))) << shown.toStdString();
+    // The render process gets the keys in order, so once the last one is on the page all
+    // the others that reached it are there too.
+    const QString shown = shownText(wb, QStringLiteral("[c]"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("keys:[b][ctrl+k][c]"))) << shown.toStdString();
 }

@@ -4,6 +4,9 @@
 
 #include <QPlainTextEdit>
 
+#include <memory>
+#include <optional>
+
 #include "app/MainWindowTestFixture.h"
 #include "platform/browser/EmbeddedWB.h"
 #include "platform/browser/HttpClient.h"
@@ -45,20 +48,21 @@ class WebTest : public MainWindowTest {
     void settle() {
         ASSERT_TRUE(QTest::qWaitFor([this] { return !panes().fetching(); }, 10000));
     }
-    // The text a browser shows once its page is there.
+    // The text a browser shows once it contains `expected` (or the last text it showed
+    // within a generous time). The render process answers asynchronously; each question
+    // owns its answer, so one that comes late writes into nothing that has gone.
     static QString shownText(browser::TEmbeddedWB& wb, const QString& expected) {
         QString text;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
-                bool done = false;
-                wb.pageText([&](const QString& t) {
-                    text = t;
-                    done = true;
-                });
-                QTest::qWaitFor([&] { return done; }, 2000);
+                auto answer = std::make_shared<std::optional<QString>>();
+                wb.pageText([answer](const QString& t) { *answer = t; });
+                if (!QTest::qWaitFor([&] { return answer->has_value(); }, 30000))
+                    return false;
+                text = **answer;
                 return text.contains(expected);
             },
-            20000);
+            60000);
         return text;
     }
 
