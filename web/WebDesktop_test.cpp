@@ -7,6 +7,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <cstdlib>
+#include <functional>
+
 #include "app/ScrivoraApplication.h"
 #include "app/TestScreenshots.h"
 #include "platform/richedit/RichView.h"
@@ -29,6 +32,19 @@ int drawnPixels(const QImage& image) {
     return count;
 }
 
+// What the X server shows of `w` once `drawn` holds for it; the browser's render process
+// paints on its own time, so the last picture is returned after a generous wait.
+QImage onScreenOnce(QWidget& w, const std::function<bool(const QImage&)>& drawn) {
+    QImage shot;
+    (void)QTest::qWaitFor(
+        [&] {
+            shot = onScreen(w);
+            return drawn(shot);
+        },
+        30000);
+    return shot;
+}
+
 class WebDesktopTest : public WebTest {};
 
 TEST_F(WebDesktopTest, TheNewsAndChatTabsShowTheirPages) {
@@ -43,18 +59,19 @@ TEST_F(WebDesktopTest, TheNewsAndChatTabsShowTheirPages) {
     EXPECT_TRUE(news.contains(QStringLiteral("当前程序版本=Scrivora 0.1 当前数据库版本=Scrivora 笔记本 1.0")))
         << news.toStdString();
     EXPECT_TRUE(news.contains(QStringLiteral("今日消息：新版发布")));
-    QTest::qWait(500);  // the page is painted
-    const QImage newsShot = onScreen(*window_);
-    keepShot(newsShot, QStringLiteral("news-tab.png"));
     const QRect newsPane(panes().EmbeddedWB1->mapTo(window_.get(), QPoint()), panes().EmbeddedWB1->size());
+    const QImage newsShot =
+        onScreenOnce(*window_, [&](const QImage& shot) { return drawnPixels(shot.copy(newsPane)) > 200; });
+    keepShot(newsShot, QStringLiteral("news-tab.png"));
     EXPECT_GT(drawnPixels(newsShot.copy(newsPane)), 200);  // the text is drawn
 
     menu("menuTab2");  // F3
     EXPECT_TRUE(shownText(*panes().EmbeddedWB2, "text room page").contains("text room page"));
-    QTest::qWait(500);
-    const QImage roomShot = onScreen(*window_);
-    keepShot(roomShot, QStringLiteral("chat-tab.png"));
     const QRect roomPane(panes().EmbeddedWB2->mapTo(window_.get(), QPoint()), panes().EmbeddedWB2->size());
+    const QImage roomShot = onScreenOnce(*window_, [&](const QImage& shot) {
+        return drawnPixels(shot.copy(roomPane)) > 200 && shot.copy(roomPane) != newsShot.copy(newsPane);
+    });
+    keepShot(roomShot, QStringLiteral("chat-tab.png"));
     EXPECT_GT(drawnPixels(roomShot.copy(roomPane)), 200);
     EXPECT_NE(roomShot.copy(roomPane), newsShot.copy(newsPane));
 }
@@ -99,6 +116,9 @@ int matchingFrame(const QImage& area, const std::vector<QImage>& frames) {
 
 AboutShot shootAbout(web::TfrmAbout& form) {
     AboutShot shot;
+    // The timer's last step may not be painted yet: paint it now, so that the screen and
+    // the window's state are read at the same step.
+    form.repaint();
     shot.image = onScreen(form);
     shot.formRed = form.redIntensity();
     shot.formFrame = form.frame();
@@ -129,9 +149,14 @@ TEST_F(WebDesktopTest, TheProductWindowAnimatesOnScreen) {
     web::TfrmAbout form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QTest::qWait(200);
     const AboutShot first = shootAbout(form);
-    QTest::qWait(500);
+    // Several steps later (a loaded machine may run the timer late): another frame and
+    // another red.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return form.frame() != first.formFrame && std::abs(form.redIntensity() - first.formRed) >= 15;
+        },
+        20000));
     const AboutShot second = shootAbout(form);
     keepShot(first.image, QStringLiteral("product-window-1.png"));
     keepShot(second.image, QStringLiteral("product-window-2.png"));
@@ -141,9 +166,7 @@ TEST_F(WebDesktopTest, TheProductWindowAnimatesOnScreen) {
         EXPECT_NEAR(s->red, s->formRed, 5);
     }
     EXPECT_NE(first.frame, second.frame);
-    // Ten steps lie between the shots: the same red again only around a turn of the pulse.
-    if (first.formRed != second.formRed)
-        EXPECT_NE(first.red, second.red);
+    EXPECT_NE(first.red, second.red);
     EXPECT_NE(first.image, second.image);
 }
 
