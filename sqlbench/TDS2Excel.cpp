@@ -3,12 +3,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FieldTypeInfo.h"
+#include "platform/sqlaccess/SqlResultDataSet.h"
 #include "platform/ui/Prompts.h"
 
 namespace {
@@ -31,7 +33,7 @@ void put32(char* at, uint32_t v) {
 
 // Length of the longest prefix of GBK / GB18030 bytes within `limit` that ends between
 // characters.
-size_t characterCut(const std::string& text, size_t limit) {
+size_t characterCut(std::string_view text, size_t limit) {
     size_t at = 0;
     while (at < text.size()) {
         const auto lead = uint8_t(text[at]);
@@ -45,6 +47,37 @@ size_t characterCut(const std::string& text, size_t limit) {
         at += width;
     }
     return at;
+}
+
+// The integer a stored value form of `type` holds (as the field reads it).
+int64_t storedInteger(dataset::TFieldType type, std::string_view bytes) {
+    unsigned char v[8] = {};
+    std::memcpy(v, bytes.data(), std::min(bytes.size(), sizeof v));
+    switch (type) {
+        case dataset::ftSmallint: {
+            int16_t i;
+            std::memcpy(&i, v, 2);
+            return i;
+        }
+        case dataset::ftWord: {
+            uint16_t i;
+            std::memcpy(&i, v, 2);
+            return i;
+        }
+        default: {
+            int32_t i;
+            std::memcpy(&i, v, 4);
+            return i;
+        }
+    }
+}
+
+double storedFloat(std::string_view bytes) {
+    unsigned char v[8] = {};
+    std::memcpy(v, bytes.data(), std::min(bytes.size(), sizeof v));
+    double d;
+    std::memcpy(&d, v, 8);
+    return d;
 }
 
 }  // namespace
@@ -91,7 +124,7 @@ void TDS2Excel::next() {
     }
 }
 
-void TDS2Excel::writeLabel(const std::string& text) {
+void TDS2Excel::writeLabel(std::string_view text) {
     size_t length = text.size();
     if (length > kMaxLabel) {
         length = characterCut(text, kMaxLabel);
@@ -110,41 +143,89 @@ void TDS2Excel::writeLabel(const std::string& text) {
         flush();
 }
 
-void TDS2Excel::writeField(int index) {
-    const dataset::TField& field = *dataSet_.Field(index);
+void TDS2Excel::writeInteger(int64_t value) {
     char body[14];
     cellHeader(body);
+    if (value >= -536870912 && value <= 536870911) {
+        put32(body + 6, (uint32_t(int32_t(value)) << 2) | 2u);
+        record(kRk, body, 10);
+        return;
+    }
+    writeNumber(double(value));
+}
+
+void TDS2Excel::writeNumber(double value) {
+    char body[14];
+    cellHeader(body);
+    std::memcpy(body + 6, &value, 8);
+    record(kNumber, body, 14);
+}
+
+void TDS2Excel::writeBlank() {
+    char body[6];
+    cellHeader(body);
+    record(kBlank, body, 6);
+}
+
+void TDS2Excel::writeField(int index) {
+    const dataset::TField& field = *dataSet_.Field(index);
     if (field.IsNull()) {
-        record(kBlank, body, 6);
+        writeBlank();
         return;
     }
     switch (field.DataType()) {
         case dataset::ftSmallint:
         case dataset::ftInteger:
         case dataset::ftWord:
-        case dataset::ftAutoInc: {
-            const int64_t value = field.AsLargeInt();
-            if (value >= -536870912 && value <= 536870911) {
-                put32(body + 6, (uint32_t(int32_t(value)) << 2) | 2u);
-                record(kRk, body, 10);
-                return;
-            }
-            const double d = double(value);
-            std::memcpy(body + 6, &d, 8);
-            record(kNumber, body, 14);
+        case dataset::ftAutoInc:
+            writeInteger(field.AsLargeInt());
             return;
-        }
         case dataset::ftFloat:
         case dataset::ftCurrency:
-        case dataset::ftBCD: {
-            const double d = field.AsFloat();
-            std::memcpy(body + 6, &d, 8);
-            record(kNumber, body, 14);
+        case dataset::ftBCD:
+            writeNumber(field.AsFloat());
             return;
-        }
         default:
             writeLabel(field.AsString());
     }
+}
+
+// The same cell read straight from the result's stored value forms: no field buffers or
+// values per cell. Types without a plain value form go through the field.
+void TDS2Excel::writeStored(const sqlaccess::TSqlResultDataSet& result, int row, int index) {
+    const dataset::TField& field = *dataSet_.Field(index);
+    const dataset::TFieldType type = field.DataType();
+    if (field.IsBlob()) {
+        writeField(index);
+        return;
+    }
+    std::string_view bytes;
+    if (!result.CellBytes(row, field.FieldNo() - 1, bytes)) {
+        writeBlank();
+        return;
+    }
+    switch (type) {
+        case dataset::ftSmallint:
+        case dataset::ftInteger:
+        case dataset::ftWord:
+        case dataset::ftAutoInc:
+            writeInteger(storedInteger(type, bytes));
+            return;
+        case dataset::ftFloat:
+        case dataset::ftCurrency:
+        case dataset::ftBCD:
+            writeNumber(storedFloat(bytes));
+            return;
+        default:
+            break;
+    }
+    if (dataset::IsStringType(type)) {
+        // A text field reads up to its size and its first NUL.
+        bytes = bytes.substr(0, std::min(bytes.size(), size_t(field.DataSize())));
+        writeLabel(bytes.substr(0, bytes.find('\0')));
+        return;
+    }
+    writeLabel(field.AsString());
 }
 
 void TDS2Excel::Write(QIODevice& out, bool withHeader) {
@@ -164,6 +245,8 @@ void TDS2Excel::Write(QIODevice& out, bool withHeader) {
             next();
         }
     }
+    const auto* stored = dynamic_cast<const sqlaccess::TSqlResultDataSet*>(&dataSet_);
+    pending_.reserve(kBlock + kMaxLabel + 16);
     dataSet_.DisableControls();
     const dataset::TBookmark bookmark = dataSet_.GetBookmark();
     try {
@@ -173,8 +256,12 @@ void TDS2Excel::Write(QIODevice& out, bool withHeader) {
                 ++rowsCut_;
                 continue;
             }
+            const int row = stored ? dataSet_.RecNo() - 1 : -1;
             for (int i = 0; i < dataSet_.FieldCount(); ++i) {
-                writeField(i);
+                if (stored)
+                    writeStored(*stored, row, i);
+                else
+                    writeField(i);
                 next();
             }
             // After the row numbered 65535 the row field would wrap over row 0.

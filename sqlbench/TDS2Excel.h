@@ -10,11 +10,15 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class QIODevice;
 
 namespace dataset {
 class TDataSet;
+}
+namespace sqlaccess {
+class TSqlResultDataSet;
 }
 namespace ui {
 struct FileDialogSpec;
@@ -42,8 +46,12 @@ class TDS2Excel {
     void flush();
     void cellHeader(char* body) const;
     void next();
-    void writeLabel(const std::string& text);
+    void writeLabel(std::string_view text);
+    void writeInteger(int64_t value);
+    void writeNumber(double value);
+    void writeBlank();
     void writeField(int index);
+    void writeStored(const sqlaccess::TSqlResultDataSet& result, int row, int index);
 
     dataset::TDataSet& dataSet_;
     QIODevice* out_ = nullptr;

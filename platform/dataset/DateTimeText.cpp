@@ -2,29 +2,48 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 #include "platform/dataset/DateTimeScanner.h"
 
 namespace dataset {
 namespace {
 
-std::string padded(int value, int width) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
-    return buffer;
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// `value` in decimal, zero-padded to `width` characters, a sign included.
+void appendNumber(std::string& out, int value, int width) {
+    char digits[16];
+    int n = 0;
+    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) {
+        out += '-';
+        --width;
+    }
+    for (int pad = width - n; pad > 0; --pad)
+        out += '0';
+    while (n > 0)
+        out += digits[--n];
 }
 
 bool startsWithNoCase(std::string_view text, size_t pos, std::string_view word) {
     if (text.size() - pos < word.size())
         return false;
     for (size_t i = 0; i < word.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[pos + i])) != word[i])
+        if (asciiLower(text[pos + i]) != word[i])
             return false;
     return true;
 }
 
 bool hasMarker(std::string_view format) {
+    if (format.find_first_of("aA") == std::string_view::npos)
+        return false;
     for (size_t i = 0; i < format.size(); ++i)
         if (startsWithNoCase(format, i, "am/pm") || startsWithNoCase(format, i, "a/p") ||
             startsWithNoCase(format, i, "ampm"))
@@ -41,14 +60,14 @@ std::string FormatDateTime(std::string_view format, TDateTime value, const TForm
     const bool twelve = hasMarker(format);
     int shownHour = twelve ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
     std::string out;
+    out.reserve(format.size() + 8);
     bool afterHour = false;
     size_t i = 0;
     while (i < format.size()) {
         char c = format[i];
-        char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const char lower = asciiLower(c);
         size_t run = 1;
-        while (i + run < format.size() &&
-               std::tolower(static_cast<unsigned char>(format[i + run])) == static_cast<unsigned char>(lower))
+        while (i + run < format.size() && asciiLower(format[i + run]) == lower)
             ++run;
         if (c == '"' || c == '\'') {
             size_t end = format.find(c, i + 1);
@@ -77,28 +96,28 @@ std::string FormatDateTime(std::string_view format, TDateTime value, const TForm
         }
         switch (lower) {
             case 'y':
-                out += run <= 2 ? padded(year % 100, 2) : padded(year, 4);
+                if (run <= 2)
+                    appendNumber(out, year % 100, 2);
+                else
+                    appendNumber(out, year, 4);
                 break;
             case 'm':
-                if (afterHour)
-                    out += run >= 2 ? padded(minute, 2) : std::to_string(minute);
-                else
-                    out += run >= 2 ? padded(month, 2) : std::to_string(month);
+                appendNumber(out, afterHour ? minute : month, run >= 2 ? 2 : 1);
                 break;
             case 'd':
-                out += run >= 2 ? padded(day, 2) : std::to_string(day);
+                appendNumber(out, day, run >= 2 ? 2 : 1);
                 break;
             case 'h':
-                out += run >= 2 ? padded(shownHour, 2) : std::to_string(shownHour);
+                appendNumber(out, shownHour, run >= 2 ? 2 : 1);
                 break;
             case 'n':
-                out += run >= 2 ? padded(minute, 2) : std::to_string(minute);
+                appendNumber(out, minute, run >= 2 ? 2 : 1);
                 break;
             case 's':
-                out += run >= 2 ? padded(second, 2) : std::to_string(second);
+                appendNumber(out, second, run >= 2 ? 2 : 1);
                 break;
             case 'z':
-                out += run >= 3 ? padded(msec, 3) : std::to_string(msec);
+                appendNumber(out, msec, run >= 3 ? 3 : 1);
                 break;
             case '/':
                 out.append(run, settings.DateSeparator);
@@ -129,8 +148,10 @@ std::string TimeToStr(TDateTime value, const TFormatSettings& settings) {
 
 std::string DateTimeToStr(TDateTime value, const TFormatSettings& settings) {
     std::string text = DateToStr(value, settings);
-    if (DateTimeToTimeStamp(value).Time != 0)
-        text += " " + TimeToStr(value, settings);
+    if (DateTimeToTimeStamp(value).Time != 0) {
+        text += ' ';
+        text += TimeToStr(value, settings);
+    }
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/dataset/NumberText.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,10 +32,13 @@ std::string FloatToStr(double value, const TFormatSettings& settings) {
         return "NAN";
     if (std::isinf(value))
         return value < 0 ? "-INF" : "INF";
+    // The shortest of fifteen significant digits, as printf's %.15G writes it.
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.15G", value);
-    std::string text(buffer);
-    auto e = text.find('E');
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    std::string text(buffer, written.ptr);
+    auto e = text.find('e');
+    if (e != std::string::npos)
+        text[e] = 'E';
     if (e != std::string::npos) {
         // "1E+20" -> "1E20", "1E-05" -> "1E-5"
         std::string mantissa = text.substr(0, e);

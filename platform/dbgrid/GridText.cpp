@@ -50,15 +50,33 @@ QString joinLines(const QStringList& titles, const std::vector<QStringList>& row
 }
 
 void appendRtfText(QByteArray& out, const QString& text) {
-    for (QChar c : text) {
-        const ushort u = c.unicode();
+    const QChar* chars = text.constData();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // Plain ASCII runs are copied whole.
+        qsizetype end = i;
+        while (end < n) {
+            const ushort u = chars[end].unicode();
+            if (u >= 0x80 || u == '\\' || u == '{' || u == '}' || u == '\r' || u == '\n')
+                break;
+            ++end;
+        }
+        if (end > i) {
+            const qsizetype at = out.size();
+            out.resize(at + (end - i));
+            char* to = out.data() + at;
+            for (qsizetype k = i; k < end; ++k)
+                *to++ = static_cast<char>(chars[k].unicode());
+            i = end;
+            continue;
+        }
+        const ushort u = chars[i++].unicode();
         if (u == '\\' || u == '{' || u == '}') {
             out += '\\';
             out += static_cast<char>(u);
         } else if (u == '\r' || u == '\n') {
             out += "\\line ";
-        } else if (u < 0x80) {
-            out += static_cast<char>(u);
         } else {
             out += "\\u";
             out += QByteArray::number(static_cast<short>(u));
@@ -79,6 +97,18 @@ QString GridAsCsv(const QStringList& titles, const std::vector<QStringList>& row
 
 QByteArray GridAsRtf(const QStringList& titles, const std::vector<QStringList>& rows) {
     QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 SimSun;}}\\f0\\fs20\r\n";
+    // One buffer for the whole table: its size is about the rows' layouts, the cells'
+    // control words and their texts.
+    qsizetype estimate = rtf.size() + 64;
+    auto addEstimate = [&](const QStringList& cells) {
+        estimate += 16 + 90 * cells.size();
+        for (const QString& cell : cells)
+            estimate += cell.size();
+    };
+    addEstimate(titles);
+    for (const QStringList& row : rows)
+        addEstimate(row);
+    rtf.reserve(estimate);
     // The cell layout of a row, the same for every row of as many cells.
     QByteArray layout;
     qsizetype layoutCells = -1;

@@ -2,6 +2,7 @@
 
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -175,6 +176,9 @@ qsizetype encodeInto(const QString& text, std::size_t maxBytes, std::string& out
 }  // namespace
 
 QString Text936::decode(std::string_view bytes) {
+    // ASCII reads the same in code page 936: no converter needed.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QString out;
     out.reserve(static_cast<qsizetype>(bytes.size()));
     const std::size_t n = bytes.size();
