@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/DateTimeText.h"
 #include "platform/dataset/FieldTypeInfo.h"
 #include "platform/sqlaccess/SqlResultDataSet.h"
 #include "platform/ui/Prompts.h"
@@ -20,6 +21,7 @@ constexpr uint16_t kBof = 0x0809, kCodePage = 0x0042, kBlank = 0x0201, kRk = 0x0
 constexpr uint16_t kMaxRow = 65535;
 constexpr size_t kMaxLabel = 65527;
 constexpr size_t kBlock = 64 * 1024;
+constexpr size_t kMaxDayTexts = 1 << 16;
 
 void put16(char* at, uint16_t v) {
     at[0] = char(v & 0xff);
@@ -216,6 +218,25 @@ void TDS2Excel::writeStored(const sqlaccess::TSqlResultDataSet& result, int row,
         case dataset::ftBCD:
             writeNumber(storedFloat(bytes));
             return;
+        case dataset::ftDate: {
+            // Results hold few distinct days: each is formatted once.
+            const auto day = int32_t(storedInteger(type, bytes));
+            auto found = dayTexts_.find(day);
+            if (found == dayTexts_.end()) {
+                if (dayTexts_.size() >= kMaxDayTexts)
+                    dayTexts_.clear();
+                found = dayTexts_
+                            .emplace(day, dataset::DateToStr(
+                                              dataset::TimeStampToDateTime(dataset::TTimeStamp{0, day})))
+                            .first;
+            }
+            writeLabel(found->second);
+            return;
+        }
+        case dataset::ftDateTime:
+            writeLabel(dataset::DateTimeToStr(
+                dataset::TimeStampToDateTime(dataset::MSecsToTimeStamp(storedFloat(bytes)))));
+            return;
         default:
             break;
     }
@@ -247,6 +268,7 @@ void TDS2Excel::Write(QIODevice& out, bool withHeader) {
     }
     const auto* stored = dynamic_cast<const sqlaccess::TSqlResultDataSet*>(&dataSet_);
     pending_.reserve(kBlock + kMaxLabel + 16);
+    dayTexts_.clear();
     dataSet_.DisableControls();
     const dataset::TBookmark bookmark = dataSet_.GetBookmark();
     try {

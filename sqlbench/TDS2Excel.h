@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 class QIODevice;
 
@@ -60,5 +61,6 @@ class TDS2Excel {
     int lastColumn_ = 0;
     int rowsCut_ = 0;
     int cellsCut_ = 0;
-    std::string pending_;  // records not yet written
+    std::string pending_;                                // records not yet written
+    std::unordered_map<int32_t, std::string> dayTexts_;  // texts of the stored days met so far
 };
