@@ -17,11 +17,25 @@ namespace dataset {
 namespace {
 
 template <typename T>
-T load(const std::vector<unsigned char>& buffer) {
+T load(const unsigned char* buffer) {
     T value;
-    std::memcpy(&value, buffer.data(), sizeof value);
+    std::memcpy(&value, buffer, sizeof value);
     return value;
 }
+
+// A zeroed buffer for one value form: on the stack when small, as most are.
+class ValueBuffer {
+  public:
+    explicit ValueBuffer(size_t size) {
+        if (size > sizeof small_)
+            large_.assign(size, 0);
+    }
+    unsigned char* data() { return large_.empty() ? small_ : large_.data(); }
+
+  private:
+    unsigned char small_[256] = {};
+    std::vector<unsigned char> large_;
+};
 
 int defaultDisplayWidth(const TFieldDef& def) {
     if (IsStringType(def.DataType))
@@ -70,18 +84,19 @@ void TField::SetData(const void* buffer) {
 bool TField::IsNull() const {
     if (IsBlob())
         return BlobSize() == 0;
-    std::vector<unsigned char> buffer(static_cast<size_t>(DataSize()) + 1);
+    ValueBuffer buffer(static_cast<size_t>(DataSize()) + 1);
     return !GetData(buffer.data());
 }
 
 bool TField::readText(std::string& text) const {
-    std::vector<char> buffer(static_cast<size_t>(DataSize()) + 1, '\0');
+    const size_t size = static_cast<size_t>(DataSize()) + 1;
+    ValueBuffer buffer(size);
     if (!GetData(buffer.data())) {
         text.clear();
         return false;
     }
-    buffer.back() = '\0';
-    text = buffer.data();
+    const char* chars = reinterpret_cast<const char*>(buffer.data());
+    text.assign(chars, strnlen(chars, size - 1));
     return true;
 }
 
@@ -94,8 +109,8 @@ TValue TField::Value() const {
         std::string text;
         return readText(text) ? TValue(std::move(text)) : TValue();
     }
-    std::vector<unsigned char> buffer(8, 0);
-    if (!GetData(buffer.data()))
+    unsigned char buffer[8] = {};
+    if (!GetData(buffer))
         return TValue();
     switch (def_.DataType) {
         case ftSmallint:
