@@ -25,9 +25,11 @@ class Extractor {
     Extractor(const QTextDocument& doc, const TRVDocument* pictures,
               const QTextDocument* checkpoints = nullptr)
         : doc_(doc), pictures_(pictures) {
-        if (checkpoints)
-            scan_ = RVCheckpoints::Scan(
-                RVCheckpoints::idsOnContent(*checkpoints, RVCheckpoints::idsByFormat(*checkpoints)));
+        if (checkpoints) {
+            idsOf_ = checkpoints;
+            ids_ = RVCheckpoints::idsByFormat(*checkpoints);
+            scan_ = RVCheckpoints::Scan(RVCheckpoints::idsOnContent(*checkpoints, ids_));
+        }
     }
 
     RVDocModel frame(QTextFrame::iterator it) {
