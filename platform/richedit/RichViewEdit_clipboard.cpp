@@ -88,7 +88,8 @@ int TRichViewEdit::tableCellRoom() const {
 }
 
 bool TRichViewEdit::insertModel(const RVDocModel& model, const TRVStyle& sheet) {
-    if (model.tableCells() > 0 && model.tableCells() > tableCellRoom()) {
+    const qint64 cells = model.tableCells();
+    if (cells > 0 && cells > tableCellRoom()) {
         emit tooManyTableCells();
         return false;
     }
