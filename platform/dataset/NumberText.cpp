@@ -37,10 +37,8 @@ std::string FloatToStr(double value, const TFormatSettings& settings) {
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     std::string text(buffer, written.ptr);
     auto e = text.find('e');
-    if (e != std::string::npos)
-        text[e] = 'E';
     if (e != std::string::npos) {
-        // "1E+20" -> "1E20", "1E-05" -> "1E-5"
+        // "1e+20" -> "1E20", "1e-05" -> "1E-5"
         std::string mantissa = text.substr(0, e);
         std::string exponent = text.substr(e + 1);
         bool negative = !exponent.empty() && exponent[0] == '-';
