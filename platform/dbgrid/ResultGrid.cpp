@@ -36,6 +36,13 @@ class TResultGridModel : public QAbstractTableModel {
         }
         return cached_;
     }
+    std::vector<QStringList> rowsTexts(const std::vector<int>& rows) const {
+        std::vector<QStringList> texts;
+        texts.reserve(rows.size());
+        for (int row : rows)
+            texts.push_back(rowTexts(row));
+        return texts;
+    }
     QStringList titles() const {
         QStringList list;
         for (int c = 0; c < columnCount(); ++c)
@@ -93,19 +100,11 @@ std::vector<int> TResultGrid::selectedRows() const {
 }
 
 QString TResultGrid::rowsText(const std::vector<int>& rows) const {
-    std::vector<QStringList> texts;
-    texts.reserve(rows.size());
-    for (int row : rows)
-        texts.push_back(model_->rowTexts(row));
-    return GridAsTabText(model_->titles(), texts);
+    return GridAsTabText(model_->titles(), model_->rowsTexts(rows));
 }
 
 void TResultGrid::copyToClipboard(const std::vector<int>& rows) const {
-    std::vector<QStringList> texts;
-    texts.reserve(rows.size());
-    for (int row : rows)
-        texts.push_back(model_->rowTexts(row));
-    PutRowsOnClipboard(model_->titles(), texts);
+    PutRowsOnClipboard(model_->titles(), model_->rowsTexts(rows));
 }
 
 void TResultGrid::copyAll() const {
