@@ -95,12 +95,13 @@ QString TDS2Excel::CutMessage(int rowsCut, int cellsCut) {
 
 // Records are gathered in blocks of about 64 KiB: one write per record would cost a system
 // call per cell.
-void TDS2Excel::record(uint16_t id, const char* body, uint16_t length) {
+void TDS2Excel::record(uint16_t id, const char* body, uint16_t length, std::string_view tail) {
     char head[4];
     put16(head, id);
-    put16(head + 2, length);
+    put16(head + 2, uint16_t(length + tail.size()));
     pending_.append(head, 4);
     pending_.append(body, length);
+    pending_.append(tail);
     if (pending_.size() >= kBlock)
         flush();
 }
@@ -135,14 +136,7 @@ void TDS2Excel::writeLabel(std::string_view text) {
     char body[8];
     cellHeader(body);
     put16(body + 6, uint16_t(length));
-    char head[4];
-    put16(head, kLabel);
-    put16(head + 2, uint16_t(8 + length));
-    pending_.append(head, 4);
-    pending_.append(body, 8);
-    pending_.append(text.data(), length);
-    if (pending_.size() >= kBlock)
-        flush();
+    record(kLabel, body, 8, text.substr(0, length));
 }
 
 void TDS2Excel::writeInteger(int64_t value) {

@@ -43,7 +43,8 @@ class TDS2Excel {
     int CellsCut() const { return cellsCut_; }
 
   private:
-    void record(uint16_t id, const char* body, uint16_t length);
+    // One record: its fixed body, then `tail` (a label's text).
+    void record(uint16_t id, const char* body, uint16_t length, std::string_view tail = {});
     void flush();
     void cellHeader(char* body) const;
     void next();
