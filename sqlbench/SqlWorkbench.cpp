@@ -61,17 +61,13 @@ void TSqlWorkbench::Run(SqlKind kind) {
 
     connections.ReopenLastConnection();
     clearResults();
-    if (kind == skOracle) {
+    if (kind == skOracle)
         connections.EnsureOracleSession();
-        if (w_.dm->session->Connected())
-            runLoop(kind);
-        connections.RememberConnection(kind);
-    } else {
+    else
         connections.EnsureAdoConnection(kind);
-        if (connections.adoConnection(kind).Connected())
-            runLoop(kind);
-        connections.RememberConnection(kind);
-    }
+    if (connections.connection(kind).Connected())
+        runLoop(kind);
+    connections.RememberConnection(kind);
     if (w_.resultsHeight() == 0)
         w_.setResultsHeight(200);
     w_.pgcData->setCurrentIndex(ResultCount() > 0 ? 1 : 0);
