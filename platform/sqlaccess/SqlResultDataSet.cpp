@@ -22,11 +22,14 @@ TSqlResultDataSet::~TSqlResultDataSet() {
     }
 }
 
+void TSqlResultDataSet::takeColumns() {
+    columns_ = FieldDefs().Count();
+    longest_.assign(size_t(columns_), 0);
+}
+
 void TSqlResultDataSet::BeginRow() {
-    if (rows_ == 0 && cellInRow_ == 0 && ends_.empty()) {
-        columns_ = FieldDefs().Count();
-        longest_.assign(size_t(columns_), 0);
-    }
+    if (rows_ == 0 && cellInRow_ == 0 && ends_.empty())
+        takeColumns();
     cellInRow_ = 0;
 }
 
@@ -72,10 +75,8 @@ bool TSqlResultDataSet::CellBytes(int row, int column, std::string_view& bytes) 
 
 void TSqlResultDataSet::InternalOpen() {
     // String fields are as wide as their longest value (at least one byte).
-    if (columns_ == 0) {
-        columns_ = FieldDefs().Count();
-        longest_.assign(size_t(columns_), 0);
-    }
+    if (columns_ == 0)
+        takeColumns();
     std::vector<dataset::TFieldDef> defs(FieldDefs().begin(), FieldDefs().end());
     FieldDefs().Clear();
     for (size_t i = 0; i < defs.size(); ++i) {

@@ -53,6 +53,8 @@ class TSqlResultDataSet : public dataset::TDataSet {
                                                                dataset::TBlobStreamMode mode) override;
 
   private:
+    // The columns as the field definitions give them, no value seen yet.
+    void takeColumns();
     size_t cellIndex(int row, int column) const { return size_t(row) * size_t(columns_) + size_t(column); }
 
     std::string bytes_;           // every cell's value form, one after the other
