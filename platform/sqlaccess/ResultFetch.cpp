@@ -6,8 +6,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <cstring>
-
 #include "platform/dataset/DateTime.h"
 #include "platform/sqlaccess/MySqlRows.h"
 #include "platform/sqlaccess/SqlResultDataSet.h"
