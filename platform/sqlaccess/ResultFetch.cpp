@@ -147,10 +147,11 @@ bool FetchResult(QSqlQuery& query, TSqlResultDataSet& result, const std::atomic<
     for (int c = 0; c < record.count(); ++c) {
         const QSqlField field = record.field(c);
         TFieldType type = fieldTypeOf(field, mysql);
-        std::string name = ui::Text936::encode(field.name());
+        const std::string base = ui::Text936::encode(field.name());
+        std::string name = base;
         // Results may repeat a column name; the dataset needs each once.
         for (int n = 1; result.FieldDefs().IndexOf(name) >= 0; ++n)
-            name = ui::Text936::encode(field.name()) + "_" + std::to_string(n);
+            name = base + "_" + std::to_string(n);
         result.FieldDefs().Add(name, type, type == ftString ? 1 : 0);
         types.push_back(type);
     }
