@@ -1,6 +1,5 @@
 #include "engine/TomeStoredRow.h"
 
-#include "engine/TomeBlobStream.h"
 #include "engine/TomeDatabase.h"
 #include "engine/TomeFieldTypes.h"
 #include "platform/dataset/DatabaseError.h"
@@ -38,11 +37,8 @@ std::string ReadStoredBlob(TTomeEngineDataSet& table, const std::string& field) 
     const int f = storage->FieldNumber(field);
     if (f < 0 || !IsBlobType(storage->FieldDefs()[static_cast<size_t>(f)].Type))
         dataset::DatabaseErrorFmt("Field '%s' not found", field);
-    TTomeFileIO& file = database->FileIO();
-    TTomeFileLock lock(file);
-    const int64_t descriptor =
-        int64_t(storage->RecordTab()[static_cast<size_t>(slot)].DataOffset) + storage->SlotOffset(f);
-    return LoadBlob(file, descriptor, storage->FieldDefs()[static_cast<size_t>(f)].Processing != 0);
+    TTomeFileLock lock(database->FileIO());
+    return storage->ReadFieldOfSlot(slot, f);
 }
 
 }  // namespace tome
