@@ -49,8 +49,7 @@ const std::string& TOptimBlobStream::Value() {
 bool TOptimBlobStream::readsInFile() {
     if (direct_ < 0) {
         direct_ = 0;
-        if (!loaded_ && file_ &&
-            (raw_ || (!file_->Options().BlobCompression && !file_->Options().Encrypted))) {
+        if (!loaded_ && file_ && file_->StoresBlobsAsIs(raw_)) {
             try {
                 uint8_t d[kBlobDescriptorSize];
                 file_->Stream().Read(descriptorPosition_, d, sizeof d);

@@ -102,6 +102,9 @@ class TTomeFileIO {
     // lock. `raw` is a field whose processing byte is set: it is never transformed.
     void EncodeBlob(std::string& value, bool raw);
     void DecodeBlob(std::string& value, bool raw);
+    // Whether blob values of such a field are stored as they are (neither compressed nor
+    // encrypted), so that their bytes in the file are the value itself.
+    bool StoresBlobsAsIs(bool raw) const { return raw || (!options_.BlobCompression && !options_.Encrypted); }
     void EncodeSlot(void* slot, size_t length, bool raw);
     void DecodeSlot(void* slot, size_t length, bool raw);
 

@@ -140,7 +140,6 @@ class TTomeTableIO {
     void linkAt(int index, int32_t slot, int position);
     void unlinkAt(int index, int32_t slot, int position);
     void writeSlotCounters(int32_t recordTabStart, int32_t slotCount);
-    bool storesAsIs(bool raw) const;
     const std::string& encodeBlob(TTomeFieldValue& value, bool raw, std::string& buffer);
     void writeBlob(const TTomeFieldValue& value, const std::string& stored, bool raw, int32_t offset,
                    int32_t areaSize, uint8_t* descriptor);

@@ -295,15 +295,11 @@ bool TTomeTableIO::blobReadsBack(const TTomeFieldValue& value, const std::string
     }
 }
 
-bool TTomeTableIO::storesAsIs(bool raw) const {
-    return raw || (!file_.Options().BlobCompression && !file_.Options().Encrypted);
-}
-
 // The stored form of a blob value: the plain bytes themselves when the file neither
 // compresses nor encrypts its blobs, else `buffer` filled with their encoding. A value
 // from a source that must be encoded is read whole first.
 const std::string& TTomeTableIO::encodeBlob(TTomeFieldValue& value, bool raw, std::string& buffer) {
-    if (storesAsIs(raw))
+    if (file_.StoresBlobsAsIs(raw))
         return value.Data;
     if (value.Source) {
         value.Data.assign(size_t(value.Source->Size()), '\0');
