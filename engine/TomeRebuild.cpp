@@ -193,7 +193,7 @@ TTomeSlotMap rebuildDisk(const std::string& givenPath, const TTomeRebuildSetting
         if (!s.VerifyBlobWrites)
             target.BufferWrites();
         source.Stream().WillReadInOrder();
-        moved = TTomeRebuild::CopyDatabase(source, target, s, progress, &repairs);
+        moved = TTomeRebuild::CopyDatabase(source, target, s, progress, repairs);
         target.Flush();
         target.CloseFile();
     }
@@ -228,7 +228,7 @@ TTomeSlotMap rebuildMemory(const std::string& name, const TTomeRebuildSettings& 
             DatabaseErrorFmt("Cannot create file %s", tempName);
         TTomeFileIO target;
         openTarget(target, tempName, mtMemory, s);
-        moved = TTomeRebuild::CopyDatabase(source, target, s, progress, &repairs);
+        moved = TTomeRebuild::CopyDatabase(source, target, s, progress, repairs);
         target.CloseFile();
     } catch (...) {
         UnregisterMemoryStream(tempName);
@@ -248,10 +248,9 @@ void SetFolderSync(TTomeFolderSync sync) {
 
 TTomeSlotMap TTomeRebuild::CopyDatabase(TTomeFileIO& source, TTomeFileIO& target,
                                         const TTomeRebuildSettings& s, const TProgress& progress,
-                                        std::vector<std::string>* repairs) {
+                                        std::vector<std::string>& repairs) {
     // One hold of each file's lock for the whole copy, not one per row.
     TTomeFileLock sourceLock(source), targetLock(target);
-    std::vector<std::string> ignored;
     std::string comments;
     if (!source.GetComments(s.OldPassword, comments) || !target.SetComments(s.NewPassword, comments))
         DatabaseError("Cannot copy the comments of the database");
@@ -263,7 +262,7 @@ TTomeSlotMap TTomeRebuild::CopyDatabase(TTomeFileIO& source, TTomeFileIO& target
         copyStructure(source, target, name);
     TTomeSlotMap moved;
     for (const std::string& name : tables)
-        copyRows(source, target, name, progress, moved, repairs ? *repairs : ignored);
+        copyRows(source, target, name, progress, moved, repairs);
     return moved;
 }
 

@@ -41,7 +41,7 @@ class TTomeRebuild {
     // returns where the rows went, and adds the damaged indexes met to `repairs`.
     static TTomeSlotMap CopyDatabase(TTomeFileIO& source, TTomeFileIO& target,
                                      const TTomeRebuildSettings& settings, const TProgress& progress,
-                                     std::vector<std::string>* repairs = nullptr);
+                                     std::vector<std::string>& repairs);
 };
 
 // Test seam: the flush of the folder that makes the rename of the new file durable.
