@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QProgressBar>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -11,7 +10,7 @@
 #include "datamodule/StatusPanels.h"
 #include "datamodule/Tdm.h"
 #include "exchange/TreeListing.h"
-#include "platform/dataset/DatabaseError.h"
+#include "exchange/WholeFile.h"
 #include "platform/dbtree/ViewErrors.h"
 #include "platform/richedit/RichViewEdit.h"
 #include "platform/ui/Prompts.h"
@@ -20,16 +19,6 @@
 namespace s = notebook::schema;
 
 namespace {
-
-[[noreturn]] void writeError(const QString& path, const QString& reason) {
-    dataset::DatabaseError(ui::Text936::encode(path + QStringLiteral(": ") + reason));
-}
-
-void writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        writeError(path, f.errorString());
-}
 
 // The table's controls stop following it and its position is kept, for the time of a loop.
 class HeldPosition {
@@ -153,14 +142,14 @@ int TBulkExchange::ExportTo(const QString& folder) {
                     QFile f(path);
                     const QByteArray bytes = w_.editor->saveToBytes();
                     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-                        writeError(path, f.errorString());
+                        exchange::FileError(path, f.errorString());
                     ++files;
                 }
             }
             setProgress(recNo, count);
         }
     }
-    writeWhole(folder + QString::fromLatin1(kListFile), listing);
+    exchange::WriteWholeFile(folder + QString::fromLatin1(kListFile), listing);
     return files;
 }
 
@@ -202,7 +191,7 @@ bool TBulkExchange::ImportTree(const QString& folder) {
         return true;
     }
     if (!file.open(QIODevice::ReadOnly))
-        writeError(path, file.errorString());
+        exchange::FileError(path, file.errorString());
     // The whole listing is checked before the first record goes: a listing that would stop
     // part-way must not leave a half-empty notebook behind.
     std::vector<TListingLine> lines;

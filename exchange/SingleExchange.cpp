@@ -1,10 +1,8 @@
 #include "exchange/SingleExchange.h"
 
-#include <QSaveFile>
-
 #include "datamodule/NotebookSchema.h"
 #include "datamodule/Tdm.h"
-#include "platform/dataset/DatabaseError.h"
+#include "exchange/WholeFile.h"
 #include "platform/dbtree/ViewErrors.h"
 #include "platform/richedit/RVRtf.h"
 #include "platform/richedit/RichViewEdit.h"
@@ -13,16 +11,6 @@
 #include "platform/ui/Text936.h"
 
 namespace s = notebook::schema;
-
-namespace {
-
-void writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        dataset::DatabaseError(ui::Text936::encode(path + QStringLiteral(": ") + f.errorString()));
-}
-
-}  // namespace
 
 void TSingleExchange::ExportDocument() {
     if (!w_.dm->ttTree.Active())
@@ -34,7 +22,7 @@ void TSingleExchange::ExportDocument() {
     const auto choice = ui::Prompts::instance().saveFile(spec);
     if (!choice || choice->files.isEmpty())
         return;
-    writeWhole(choice->files.front(), w_.editor->saveToBytes());
+    exchange::WriteWholeFile(choice->files.front(), w_.editor->saveToBytes());
     w_.focusTreeThenEditor();
 }
 
@@ -77,5 +65,5 @@ void TSingleExchange::ExportWord() {
 }
 
 void TSingleExchange::WriteWord(const TRichViewEdit& editor, const QString& path) {
-    writeWhole(path, RVRtf::write(editor.rvStyle(), editor.toModel()));
+    exchange::WriteWholeFile(path, RVRtf::write(editor.rvStyle(), editor.toModel()));
 }
