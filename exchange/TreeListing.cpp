@@ -54,8 +54,10 @@ bool TTreeListing::read(const QByteArray& file, std::vector<TListingLine>& lines
         const std::optional<TListingLine> line = split(ui::Text936::decode(raw.toStdString()));
         if (!line)
             continue;
+        // The id as a number, so that "07" and "7" count as the same id.
+        const QString id = QString::number(line->prId.toLongLong());
         const bool good = numberWithin(line->prId, 1, std::numeric_limits<qint32>::max(), false) &&
-                          !ids.contains(QString::number(line->prId.toLongLong())) &&
+                          !ids.contains(id) &&
                           numberWithin(line->parent, std::numeric_limits<qint32>::min(),
                                        std::numeric_limits<qint32>::max(), true) &&
                           numberWithin(line->level, std::numeric_limits<qint16>::min(),
@@ -66,7 +68,7 @@ bool TTreeListing::read(const QByteArray& file, std::vector<TListingLine>& lines
             lines.clear();
             return false;
         }
-        ids.insert(QString::number(line->prId.toLongLong()));
+        ids.insert(id);
         lines.push_back(*line);
     }
     return true;
