@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include "editing/SqlColouring.h"
 #include "platform/richedit/RichViewEdit.h"
 #include "platform/ui/ProgramFolder.h"
 #include "platform/ui/Prompts.h"
@@ -48,7 +47,7 @@ void THintWords::reload(const QString& column) {
 
 void THintWords::ShowMenu() {
     TRichViewEdit& editor = *w_.editor;
-    const QString word = TSqlColouring::WordAtCaret(editor);
+    const QString word = editor.wordAtCaret();
     popWords_->clear();
     reload(CurrentColumn ? CurrentColumn() : QString());
     for (const QString& line : Matching(words_, word)) {

@@ -15,10 +15,6 @@ TSqlColouring::TSqlColouring(const TEditingWidgets& w, QObject* parent) : QObjec
     w_.editor->installEventFilter(this);
 }
 
-QString TSqlColouring::WordAtCaret(const TRichViewEdit& editor) {
-    return editor.wordAtCaret();
-}
-
 QString TSqlColouring::currentColumn() const {
     return CurrentColumn ? CurrentColumn() : QString();
 }
@@ -78,7 +74,7 @@ bool TSqlColouring::SpaceTyped() {
     const auto& styles = editor.rvStyle().textStyles;
     if (textStyle >= 0 && textStyle < int(styles.size()) && styles[size_t(textStyle)].hyperlink)
         return false;
-    const QString word = WordAtCaret(editor);
+    const QString word = editor.wordAtCaret();
     editor.selectWordAtCaret();
     const QString kept = w_.sqlEditor->text();
     const bool coloured = colour(currentColumn(), word, Route::Direct);

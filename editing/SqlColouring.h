@@ -11,8 +11,6 @@
 
 #include "editing/EditingWidgets.h"
 
-class TRichViewEdit;
-
 class TSqlColouring : public QObject {
   public:
     // Watches the note editor for typed spaces.
@@ -31,11 +29,6 @@ class TSqlColouring : public QObject {
     // in the style the caret had. False when there is no word, or the caret is in a
     // hyperlink: the editor types the space itself.
     bool SpaceTyped();
-
-    // The word around the caret within its text item, in the innermost editor: the run
-    // between the editor's word delimiters (space . ; , : ( ) { } " / \ < > ! ? [ ] - + * =
-    // ‘ ’ “ ” and the no-break space); empty when the caret's item is no text.
-    static QString WordAtCaret(const TRichViewEdit& editor);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
