@@ -24,9 +24,7 @@ TEditing::TEditing(const TEditingWidgets& widgets)
       tables(w_),
       find(w_),
       printing(w_),
-      sqlColouring(w_),
-      hintWords(w_) {
-    sqlColouring.RememberedFontSize = [this] { return format.rememberedFontSize(); };
-}
+      sqlColouring(w_, [this] { return format.rememberedFontSize(); }),
+      hintWords(w_) {}
 
 TEditing::~TEditing() = default;

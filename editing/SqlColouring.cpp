@@ -11,20 +11,14 @@
 #include "platform/richedit/RVMimeTypes.h"
 #include "platform/richedit/RichViewEdit.h"
 
-TSqlColouring::TSqlColouring(const TEditingWidgets& w, QObject* parent) : QObject(parent), w_(w) {
+TSqlColouring::TSqlColouring(const TEditingWidgets& w, std::function<int()> rememberedFontSize,
+                             QObject* parent)
+    : QObject(parent), w_(w), rememberedFontSize_(std::move(rememberedFontSize)) {
     w_.editor->installEventFilter(this);
 }
 
 QString TSqlColouring::currentColumn() const {
     return CurrentColumn ? CurrentColumn() : QString();
-}
-
-int TSqlColouring::rememberedFontSize() const {
-    if (RememberedFontSize)
-        return RememberedFontSize();
-    const TRVStyle& sheet = w_.editor->rvStyle();
-    const int style = w_.editor->currentTextStyleNo();
-    return style >= 0 && style < int(sheet.textStyles.size()) ? sheet.textStyles[size_t(style)].size : 10;
 }
 
 void TSqlColouring::chooseDialect(const QString& column) {
@@ -42,7 +36,7 @@ bool TSqlColouring::colour(const QString& column, const QString& text, Route rou
     chooseDialect(column);
     w_.sqlEditor->setHighlighter(w_.dm->SynSQLSyn1.get());
     TSynExporterRTF& exporter = *w_.dm->SynExporterRTF1;
-    exporter.setFontSize(rememberedFontSize());
+    exporter.setFontSize(rememberedFontSize_());
     if (w_.cmbFont && !w_.cmbFont->currentText().isEmpty())
         exporter.setFontName(w_.cmbFont->currentText());
     w_.sqlEditor->setText(text);

@@ -13,13 +13,13 @@
 
 class TSqlColouring : public QObject {
   public:
-    // Watches the note editor for typed spaces.
-    explicit TSqlColouring(const TEditingWidgets& w, QObject* parent = nullptr);
+    // Watches the note editor for typed spaces. `rememberedFontSize` is the size the
+    // coloured text takes.
+    TSqlColouring(const TEditingWidgets& w, std::function<int()> rememberedFontSize,
+                  QObject* parent = nullptr);
 
     // The column of the document in the editor; the main window sets it.
     std::function<QString()> CurrentColumn;
-    // The remembered font size; by default the size of the caret's text style.
-    std::function<int()> RememberedFontSize;
 
     // "SQL语法着色": the selection, coloured, comes back through the clipboard (which then
     // holds the RTF). Without a selection the SQL editor is emptied and nothing changes.
@@ -39,8 +39,8 @@ class TSqlColouring : public QObject {
     // is empty (nothing coloured).
     bool colour(const QString& column, const QString& text, Route route);
     void chooseDialect(const QString& column);
-    int rememberedFontSize() const;
     QString currentColumn() const;
 
     TEditingWidgets w_;
+    std::function<int()> rememberedFontSize_;
 };
