@@ -1,7 +1,6 @@
 #include "editing/EditCommands.h"
 
 #include <QPlainTextEdit>
-#include <QTabWidget>
 
 #include "platform/codeedit/TSynEdit.h"
 #include "platform/richedit/RichViewEdit.h"

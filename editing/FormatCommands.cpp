@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QLineEdit>
 #include <QTabWidget>
 
 #include "datamodule/Tdm.h"

@@ -1,7 +1,6 @@
 #include "editing/TfrmUrl.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
