@@ -14,6 +14,15 @@ TStyleConversion::TStyleConversion(TRichViewEdit& editor, Tdm& dm) : editor_(edi
     };
 }
 
+namespace {
+
+// The font's size in whole points.
+int pointSizeOf(const QFont& font) {
+    return font.pointSize() > 0 ? font.pointSize() : qRound(font.pointSizeF());
+}
+
+}  // namespace
+
 void TStyleConversion::convert(TRVTextStyle& s, int conversion) const {
     const QFont& font = dm_.fd.font;
     switch (conversion) {
@@ -22,7 +31,7 @@ void TStyleConversion::convert(TRVTextStyle& s, int conversion) const {
             break;
         case cvFont:
             s.fontName = font.family();
-            s.size = font.pointSize() > 0 ? font.pointSize() : qRound(font.pointSizeF());
+            s.size = pointSizeOf(font);
             s.bold = font.bold();
             s.italic = font.italic();
             s.underline = font.underline();
@@ -31,7 +40,7 @@ void TStyleConversion::convert(TRVTextStyle& s, int conversion) const {
             s.charset = dm_.fd.charset;
             break;
         case cvFontSize:
-            s.size = font.pointSize() > 0 ? font.pointSize() : qRound(font.pointSizeF());
+            s.size = pointSizeOf(font);
             break;
         case cvColor:
             s.color = dm_.cd;
