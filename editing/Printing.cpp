@@ -15,10 +15,10 @@ int TPrinting::takeDocument() {
 }
 
 void TPrinting::menuPrintClick() {
-    TfrmPreview form(
-        RVPrint1, [this] { takeDocument(); }, w_.window);
     if (takeDocument() == 0)
         return;
+    TfrmPreview form(
+        RVPrint1, [this] { takeDocument(); }, w_.window);
     form.rvpp->setPrint(&RVPrint1);
     form.Button1Click();
     OnShowPreview(form);
