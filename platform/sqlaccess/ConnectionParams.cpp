@@ -111,12 +111,14 @@ TConnectionParams TranslateConnectionString(const QString& connectionString, Sql
             odbc = pairs.join(QLatin1Char(';'));
         }
         TConnectionString inner = TConnectionString::Parse(odbc);
-        if (!user.isEmpty() && !inner.contains(QStringLiteral("UID")))
-            odbc += QLatin1Char(';') + OdbcPair(QStringLiteral("UID"), user);
-        if (!password.isEmpty() && !inner.contains(QStringLiteral("PWD")))
-            odbc += QLatin1Char(';') + OdbcPair(QStringLiteral("PWD"), password);
-        if (!database.isEmpty() && !inner.contains(QStringLiteral("DATABASE")))
-            odbc += QLatin1Char(';') + OdbcPair(QStringLiteral("DATABASE"), database);
+        // The ADO keys fill what the ODBC text leaves out.
+        auto addMissing = [&](const QString& key, const QString& value) {
+            if (!value.isEmpty() && !inner.contains(key))
+                odbc += QLatin1Char(';') + OdbcPair(key, value);
+        };
+        addMissing(QStringLiteral("UID"), user);
+        addMissing(QStringLiteral("PWD"), password);
+        addMissing(QStringLiteral("DATABASE"), database);
         inner = TConnectionString::Parse(odbc);
         const QString driver = inner.value(QStringLiteral("DRIVER"));
         // A MySQL ODBC driver of another system: MariaDB's client library does the same job.
