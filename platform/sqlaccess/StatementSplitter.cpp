@@ -116,7 +116,8 @@ class Splitter {
                 while (end < n_ && !(t_[end] == closer && at(end + 1) == QLatin1Char('\'')))
                     ++end;
                 i = end >= n_ ? n_ : end + 2;
-            } else if (t_.mid(i, delimiter_.size()) == delimiter_ && !opensBlock(t_, start, i, dialect_)) {
+            } else if (QStringView(t_).mid(i, delimiter_.size()) == delimiter_ &&
+                       !opensBlock(t_, start, i, dialect_)) {
                 pieces_ << t_.mid(start, i - start);
                 i += int(delimiter_.size());
                 start = i;
