@@ -60,27 +60,28 @@ TConnectionString TConnectionString::Parse(const QString& text) {
     return result;
 }
 
+qsizetype TConnectionString::indexOf(const QString& key) const {
+    for (qsizetype i = 0; i < items_.size(); ++i)
+        if (items_[i].first.compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 QString TConnectionString::value(const QString& key) const {
-    for (const auto& item : items_)
-        if (item.first.compare(key, Qt::CaseInsensitive) == 0)
-            return item.second;
-    return {};
+    const qsizetype at = indexOf(key);
+    return at < 0 ? QString() : items_[at].second;
 }
 
 bool TConnectionString::contains(const QString& key) const {
-    for (const auto& item : items_)
-        if (item.first.compare(key, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return indexOf(key) >= 0;
 }
 
 void TConnectionString::set(const QString& key, const QString& value) {
-    for (auto& item : items_)
-        if (item.first.compare(key, Qt::CaseInsensitive) == 0) {
-            item.second = value;
-            return;
-        }
-    items_.append({key, value});
+    const qsizetype at = indexOf(key);
+    if (at < 0)
+        items_.append({key, value});
+    else
+        items_[at].second = value;
 }
 
 void TConnectionString::remove(const QString& key) {

@@ -22,6 +22,9 @@ class TConnectionString {
     QString toString() const;
 
   private:
+    // Index of the pair of `key`, -1 when there is none.
+    qsizetype indexOf(const QString& key) const;
+
     QList<QPair<QString, QString>> items_;
 };
 
