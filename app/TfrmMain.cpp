@@ -110,12 +110,11 @@ TfrmMain::TfrmMain(Tdm& dm, QWidget* parent)
     wireSqlColouring();
 
     // Window creation: SQL editor set up, first pages, notebook menus off until a
-    // database is open, results area hidden, hint words, Unicode text styles.
+    // database is open, results area hidden, Unicode text styles.
     pgc1->setCurrentIndex(0);
     pgc2->setCurrentIndex(0);
     setNotebookMenusEnabled(false);
     setResultsHeight(0);
-    hintWords = std::make_unique<QStringList>();
     for (TRVTextStyle& style : RichViewEdit1->rvStyle().textStyles)
         style.unicode = true;
 

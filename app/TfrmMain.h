@@ -101,8 +101,6 @@ class TfrmMain : public QMainWindow {
     QTabWidget* pgcData;
     THistoryMemo* meminfo;
     QTimer* tmr;
-    // The hint words of the current column; lives while the window is open.
-    std::unique_ptr<QStringList> hintWords;
 
   protected:
     void showEvent(QShowEvent* event) override;

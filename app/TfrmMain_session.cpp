@@ -149,7 +149,6 @@ void TfrmMain::FormClose() {
     if (formClosed_)
         return;
     formClosed_ = true;
-    hintWords.reset();
     tome::TTomeTable& t = dm_.ttTree;
     if (t.Active()) {
         QString last;
