@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "args.h"
 
@@ -10,6 +12,13 @@
 #include "platform/dataset/DatabaseError.h"
 
 namespace tome_cli {
+
+int32_t liveSlot(const tome::TTomeTableIO& table, int64_t slot) {
+    if (slot < 0 || slot >= static_cast<int64_t>(table.RecordTab().size()) ||
+        table.RecordTab()[static_cast<size_t>(slot)].Deleted)
+        throw std::runtime_error("no row in slot " + std::to_string(slot));
+    return static_cast<int32_t>(slot);
+}
 
 namespace {
 
@@ -37,15 +46,7 @@ RowLine rowOf(const tome::TTomeTableIO& t, const JsonValue& object, bool withSlo
     return row;
 }
 
-}  // namespace
-
-int32_t liveSlot(const tome::TTomeTableIO& table, int64_t slot) {
-    if (slot < 0 || slot >= static_cast<int64_t>(table.RecordTab().size()) ||
-        table.RecordTab()[static_cast<size_t>(slot)].Deleted)
-        throw std::runtime_error("no row in slot " + std::to_string(slot));
-    return static_cast<int32_t>(slot);
-}
-
+// Every non-blank line of `text` as one row; "line N: reason" on the first bad line.
 std::vector<RowLine> readRowLines(const std::string& text, const tome::TTomeTableIO& table, bool withSlot) {
     std::vector<RowLine> lines;
     std::string line;
@@ -78,6 +79,7 @@ std::string readStandardInput() {
     return text;
 }
 
+// Runs `write` on every line; a failure names the line and the rows written before it.
 void writeRowLines(std::vector<RowLine>& lines, const char* verb,
                    void (*write)(tome::TTomeTableIO&, RowLine&), tome::TTomeTableIO& table) {
     size_t done = 0;
@@ -91,6 +93,8 @@ void writeRowLines(std::vector<RowLine>& lines, const char* verb,
         ++done;
     }
 }
+
+}  // namespace
 
 int runRowLinesCommand(const CommandArgs& argv, bool withSlot, const char* verb,
                        void (*write)(tome::TTomeTableIO&, RowLine&)) {

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "commands.h"
 #include "engine/TomeTableIO.h"
@@ -16,18 +14,6 @@ struct RowLine {
     int32_t slot = -1;  // the row named by "_slot" (update only)
     tome::TTomeRowValues values;
 };
-
-// Reads every non-blank line of `text` as one JSON object of field values for `table`;
-// with `withSlot` each object must name its row by "_slot", a live row of the table.
-// std::runtime_error "line N: reason" on the first bad line.
-std::vector<RowLine> readRowLines(const std::string& text, const tome::TTomeTableIO& table, bool withSlot);
-// All of the standard input; std::runtime_error when it cannot be read.
-std::string readStandardInput();
-
-// Runs `write` on every line; a failure says which line failed and how many rows were
-// written before it ("line N: reason (K rows VERB before it)").
-void writeRowLines(std::vector<RowLine>& lines, const char* verb,
-                   void (*write)(tome::TTomeTableIO&, RowLine&), tome::TTomeTableIO& table);
 
 // The whole of tome insert and tome update: FILE TABLE [--password PW], the lines on
 // standard input, then "N rows VERB".
