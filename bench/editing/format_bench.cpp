@@ -11,12 +11,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <memory>
 
+#include "bench/BenchSupport.h"
 #include "bench/editing/StyledDocument.h"
 #include "datamodule/Tdm.h"
 #include "editing/Editing.h"
@@ -122,17 +122,6 @@ void BM_KeystrokeWithToolbarUpdate(benchmark::State& state) {
         double(changes) / double(std::max<int64_t>(1, state.iterations()));
 }
 
-// Resident memory of the process, in KiB.
-long residentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 // 10,000 keystrokes, a character typed and taken back again, with the 200-step undo
 // limit: the undo stack is trimmed as the user types, so memory after the last keystroke
 // is what it was after the first thousand. Run with no limit beside it for comparison.
@@ -155,9 +144,9 @@ void BM_TenThousandEditsUnderTheUndoLimit(benchmark::State& state) {
             QApplication::processEvents();  // the repaint, and trimming the undo stack
             longest = std::max(longest, key.elapsed());
             if (i == 1000)
-                afterFirst = residentKiB();
+                afterFirst = long(bench::StatusBytes("VmRSS:") / 1024);
         }
-        afterAll = residentKiB();
+        afterAll = long(bench::StatusBytes("VmRSS:") / 1024);
     }
     state.counters["undo_steps_taken"] = steps;
     state.counters["undo_steps_kept"] = b.editor->undoSteps();

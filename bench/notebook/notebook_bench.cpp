@@ -16,7 +16,6 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
