@@ -29,15 +29,19 @@ int deleteBody(const CommandArgs& argv) {
             throw UsageError("'" + text + "' is not a slot number");
         slots.insert(liveSlot(table, n));
     }
-    size_t done = 0;
-    for (int32_t slot : slots) {
-        try {
-            table.DeleteRow(slot);
-        } catch (const std::exception& e) {
-            throw std::runtime_error("slot " + std::to_string(slot) + ": " + e.what() + " (" +
-                                     std::to_string(done) + " rows deleted before it)");
+    {
+        // One hold of the lock for all rows rather than one per row, as insert and update do.
+        tome::TTomeFileLock lock(file);
+        size_t done = 0;
+        for (int32_t slot : slots) {
+            try {
+                table.DeleteRow(slot);
+            } catch (const std::exception& e) {
+                throw std::runtime_error("slot " + std::to_string(slot) + ": " + e.what() + " (" +
+                                         std::to_string(done) + " rows deleted before it)");
+            }
+            ++done;
         }
-        ++done;
     }
     file.Flush();
     std::printf("%zu rows deleted\n", slots.size());
