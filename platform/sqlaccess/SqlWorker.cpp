@@ -12,10 +12,13 @@ TSqlWorker::TSqlWorker() : context_(new QObject) {
     context_->moveToThread(&thread_);
     QObject::connect(&thread_, &QThread::finished, context_, &QObject::deleteLater);
     thread_.setObjectName(QStringLiteral("sql-connection"));
-    thread_.start();
 }
 
 TSqlWorker::~TSqlWorker() {
+    if (!thread_.isRunning() && !thread_.isFinished()) {
+        delete context_;  // never started: no thread ever owned it
+        return;
+    }
     thread_.quit();
     thread_.wait();
 }
@@ -26,6 +29,9 @@ void TSqlWorker::run(const std::function<void()>& job) {
     bool done = false;
     std::exception_ptr error;
     running_ = true;
+    // The thread starts with the first job, so that connections never used cost no thread.
+    if (!thread_.isRunning())
+        thread_.start();
     QMetaObject::invokeMethod(
         context_,
         [&] {
