@@ -13,16 +13,25 @@ namespace browser {
 
 class TEmbeddedWB::Impl {
   public:
-    QWebEngineView* view = nullptr;
+    // The view is made with the first page: building WebEngine's view costs start-up time
+    // that a user who never opens a web tab should not pay.
+    QWebEngineView* view(TEmbeddedWB* owner) {
+        if (!view_) {
+            view_ = new QWebEngineView(owner);
+            owner->layout()->addWidget(view_);
+            QObject::connect(view_, &QWebEngineView::loadFinished, owner, &TEmbeddedWB::loadFinished);
+        }
+        return view_;
+    }
+
+  private:
+    QWebEngineView* view_ = nullptr;
 };
 
 void TEmbeddedWB::build() {
     impl_ = new Impl;
-    impl_->view = new QWebEngineView(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(impl_->view);
-    connect(impl_->view, &QWebEngineView::loadFinished, this, &TEmbeddedWB::loadFinished);
 }
 
 TEmbeddedWB::~TEmbeddedWB() {
@@ -30,19 +39,22 @@ TEmbeddedWB::~TEmbeddedWB() {
 }
 
 void TEmbeddedWB::showHtml(const QByteArray& html, const QByteArray& charset) {
-    QWebEngineSettings* s = impl_->view->page()->settings();
+    QWebEngineView* view = impl_->view(this);
+    QWebEngineSettings* s = view->page()->settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    impl_->view->setContent(html, QByteArrayLiteral("text/html;charset=") + charset);
+    view->setContent(html, QByteArrayLiteral("text/html;charset=") + charset);
 }
 
 void TEmbeddedWB::showUrl(const QUrl& url) {
-    impl_->view->setUrl(url.isEmpty() ? QUrl(QStringLiteral("about:blank")) : url);
+    impl_->view(this)->setUrl(url.isEmpty() ? QUrl(QStringLiteral("about:blank")) : url);
 }
 
 void TEmbeddedWB::pageText(std::function<void(const QString&)> done) const {
-    impl_->view->page()->toPlainText([done](const QString& text) { done(text); });
+    impl_->view(const_cast<TEmbeddedWB*>(this))->page()->toPlainText([done](const QString& text) {
+        done(text);
+    });
 }
 
 bool TEmbeddedWB::usesWebEngine() {
