@@ -5,6 +5,8 @@
 #include <functional>
 #include <thread>
 
+#include "engine/TomeBytes.h"
+#include "engine/TomeCheck.h"
 #include "engine/TomeComponentTestFixture.h"
 #include "engine/TomeMemoryStream.h"
 #include "engine/TomeSession.h"
@@ -216,6 +218,56 @@ TEST_F(TomeDatabaseTest, CompactDropsDeadDataAndRenumbersInPrimaryOrder) {
     fresh->Last();
     EXPECT_EQ(fresh->FieldByName("name")->AsString(), "after");
     EXPECT_EQ(fresh->FieldByName("autoid")->AsInteger(), 51);
+}
+
+// Compaction writes each table's record tab chunks, record areas and index chunks
+// together ahead of its blobs, in the order appends would place them; the file stays
+// sound and takes new rows at its end.
+TEST_F(TomeDatabaseTest, CompactPutsATablesRowsTogetherAheadOfItsBlobs) {
+    const std::string p = makeNotes();
+    const int rows = 1100;  // two record tab chunks and two chunks per index
+    {
+        auto t = openTable(p);
+        for (int i = 0; i < rows; ++i)
+            addNote(*t, i % 7, "x", "row" + std::to_string(i), std::string(200 + i % 50, 'a' + i % 26));
+    }
+    TTomeDatabase db;
+    db.SetDatabaseName("layout");
+    db.SetFileName(p);
+    ASSERT_TRUE(db.Compact());
+    EXPECT_EQ(CheckDatabaseFile(p, std::nullopt), std::vector<std::string>{});
+
+    TTomeTableIO& io = *db.FindTableIO("notes");
+    io.OpenTable();
+    const int32_t size = io.RecordSize(), body = io.SlotOffset(4);
+    const std::vector<TRecordTabItem>& tab = io.RecordTab();
+    ASSERT_EQ(tab.size(), size_t(rows));
+    // As appends without blobs place them: a record tab chunk, the chunk's first area, a
+    // chunk per index (autoid and by_pr), the chunk's other areas; then the next chunk.
+    const int32_t indexChunks = 2 * kIndexTabChunkSize;
+    EXPECT_EQ(tab[0].DataOffset, io.Descriptor().RecordTabStart + kRecordTabChunkSize);
+    for (int s = 1; s < rows; ++s) {
+        const int32_t gap = s % kChunkEntries == 0   ? kRecordTabChunkSize
+                            : s % kChunkEntries == 1 ? indexChunks
+                                                     : 0;
+        ASSERT_EQ(tab[s].DataOffset, tab[s - 1].DataOffset + size + gap) << "slot " << s;
+    }
+    int64_t firstBlob = INT64_MAX;
+    for (int s = 0; s < rows; ++s) {
+        uint8_t d[4];
+        db.FileIO().Stream().Read(tab[s].DataOffset + body, d, sizeof d);
+        firstBlob = std::min<int64_t>(firstBlob, GetInt32(d));
+    }
+    EXPECT_EQ(firstBlob, int64_t(tab[rows - 1].DataOffset) + size);
+    io.CloseTable();
+
+    auto t = openTable(p);
+    addNote(*t, 3, "y", "after", "new body");
+    t->Last();
+    EXPECT_EQ(t->FieldByName("body")->AsString(), "new body");
+    ASSERT_TRUE(t->Locate("name", TValue(std::string("row1050")), 0));
+    EXPECT_EQ(t->FieldByName("body")->AsString(), std::string(200, 'a' + 1050 % 26));
+    EXPECT_EQ(CheckDatabaseFile(p, std::nullopt), std::vector<std::string>{});
 }
 
 TEST_F(TomeDatabaseTest, ChangePasswordSwitchesEncryptionForEveryUserOfTheFile) {

@@ -138,6 +138,9 @@ void copyRows(TTomeFileIO& source, TTomeFileIO& target, const std::string& name,
     const std::vector<std::string> damaged = damagedIndexes(from);
     repairs.insert(repairs.end(), damaged.begin(), damaged.end());
     const TOrderList order = from.OrderList(damaged.empty() ? from.PrimaryIndex() : -1);
+    // The rows' structures go together ahead of the table's blobs, so that opening the
+    // table and reading its rows touches a small part of the file.
+    to.ReserveRowRoom(static_cast<int32_t>(order.size()));
     const auto& fields = from.FieldDefs();
     TTomeRowValues values(fields.size());
     std::vector<int32_t> newSlots(from.RecordTab().size(), -1);

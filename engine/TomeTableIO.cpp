@@ -29,8 +29,10 @@ void TTomeTableIO::OpenTable() {
 void TTomeTableIO::CloseTable() {
     if (openCount_ == 0)
         return;
-    if (--openCount_ == 0)
+    if (--openCount_ == 0) {
         unload();
+        roomNext_ = roomEnd_ = 0;
+    }
 }
 
 void TTomeTableIO::RefreshTable() {

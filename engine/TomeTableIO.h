@@ -110,6 +110,12 @@ class TTomeTableIO {
     // Appends a row (uniqueness, AutoInc, record area, blobs, record tab, index chains).
     // The AutoInc value given to the row is written back into `values`. Returns the slot.
     int32_t AppendRow(TTomeRowValues& values);
+    // Reserves room at the end of the file for the record tab chunks, record areas and
+    // index chunks of the next `rows` appends, which then go there in order while their
+    // blobs go to the end of the file: the table's rows lie together, ahead of its blobs,
+    // and reading them all touches few pages. For a file only this object writes (a
+    // rebuild's new file); room left over stays zero, as dead space.
+    void ReserveRowRoom(int32_t rows);
     void UpdateRow(int32_t slot, TTomeRowValues& values);
     void DeleteRow(int32_t slot);
     // Reads a row; `wanted` (optional, one flag per field) limits the decoded fields.
@@ -140,6 +146,7 @@ class TTomeTableIO {
     void linkAt(int index, int32_t slot, int position);
     void unlinkAt(int index, int32_t slot, int position);
     void writeSlotCounters(int32_t recordTabStart, int32_t slotCount);
+    int32_t placeStructure(int32_t size);
     const std::string& encodeBlob(TTomeFieldValue& value, bool raw, std::string& buffer);
     void writeBlob(const TTomeFieldValue& value, const std::string& stored, bool raw, int32_t offset,
                    int32_t areaSize, uint8_t* descriptor);
@@ -169,7 +176,8 @@ class TTomeTableIO {
     std::vector<TRecordTabItem> recordTab_;
     std::vector<int32_t> recordChunks_;
     std::vector<std::vector<int32_t>> chainChunks_;
-    std::vector<TOrderList> orders_;  // [0] natural, [k + 1] index k
+    std::vector<TOrderList> orders_;      // [0] natural, [k + 1] index k
+    int64_t roomNext_ = 0, roomEnd_ = 0;  // reserved room for row structures
 };
 
 }  // namespace tome

@@ -1,10 +1,10 @@
 // A notebook of 10,000 nodes whose documents in three columns are 100 KiB each:
 // opening it until the first document is shown (warm, and cold: the file dropped from
 // the page cache first, with the share of the file the open read and the resident
-// memory it took), and switching between nodes (saving
-// a modified document, the markers of every column, showing the next document).
-// Runs on Qt's offscreen platform; the notebook (blobs compressed, as 3 GB of documents
-// exceed the file format's limit otherwise) is made once in a temporary folder.
+// memory it took; cold also after a compaction), and switching between nodes (saving a
+// modified document, the markers of every column, showing the next document). Runs on
+// Qt's offscreen platform; the notebook (blobs compressed, as 3 GB of documents exceed
+// the file format's limit otherwise) is made once in a temporary folder.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -15,9 +15,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppPrompts.h"
 #include "app/TfrmMain.h"
@@ -25,6 +28,7 @@
 #include "bench/LargeNotebook.h"
 #include "datamodule/StoredDocument.h"
 #include "datamodule/Tdm.h"
+#include "engine/TomeDatabase.h"
 #include "engine/TomeTable.h"
 #include "notebook/Notebook.h"
 #include "platform/dbtree/DBTreeView.h"
@@ -138,33 +142,87 @@ void dropFromCache(const std::string& path) {
     close(fd);
 }
 
+// The large notebook copied (with its attachment store) and compacted: the layout a
+// rebuild writes. Made once, beside the freshly filled one.
+const QString& compactedNotebook() {
+    static const QString name = [] {
+        const QString folder = notebookFile().folder();
+        for (const char* ext : {".mdb", ".xdb"})
+            QFile::copy(folder + "large" + ext, folder + "compacted" + ext);
+        tome::TTomeDatabase db;
+        db.SetDatabaseName("bench_compact");
+        db.SetFileName(Tdm::LocalPath(folder + "compacted.mdb"));
+        if (!db.Compact())
+            std::abort();
+        db.Close();
+        return QStringLiteral("compacted.mdb");
+    }();
+    return name;
+}
+
+// Makes `name` the notebook the next session opens.
+void openNext(const QString& name) {
+    QFile ini(notebookFile().folder() + QStringLiteral("默认数据库.ini"));
+    ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    ini.write(name.toLocal8Bit() + "\r\n");
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Min, median and max of the runs as counters "<name>_min", "_med", "_max".
+void addSpread(benchmark::State& state, const std::string& name, const std::vector<double>& v) {
+    state.counters[name + "_min"] = *std::min_element(v.begin(), v.end());
+    state.counters[name + "_med"] = median(v);
+    state.counters[name + "_max"] = *std::max_element(v.begin(), v.end());
+}
+
 // An open with nothing of the file in the page cache: how long, how much of the file the
-// open brings into the cache, and how much the process's resident memory grows.
-void BM_ColdOpen(benchmark::State& state) {
-    const std::string path = Tdm::LocalPath(notebookFile().folder() + "large.mdb");
-    double read = 0, grown = 0, resident = 0;
+// open brings into the cache, and how much the process's resident memory grows, for the
+// notebook as filled node by node and after a compaction.
+void coldOpen(benchmark::State& state, const QString& name) {
+    const std::string path = Tdm::LocalPath(notebookFile().folder() + name);
+    openNext(name);
+    std::vector<double> ms, readPct, grownMiB, fileMiB;
+    const double size = double(std::filesystem::file_size(path));
     for (auto _ : state) {
         state.PauseTiming();
         dropFromCache(path);
-        const double before = bench::StatusBytes("VmRSS:");
+        dropFromCache(path.substr(0, path.size() - 4) + ".xdb");
+        const double before = bench::StatusBytes("VmRSS:"), fileBefore = bench::StatusBytes("RssFile:");
+        const auto start = std::chrono::steady_clock::now();
         state.ResumeTiming();
         auto session = std::make_unique<Session>();
         benchmark::DoNotOptimize(session->window.RichViewEdit1->plainTextLength());
         state.PauseTiming();
-        read = cachedBytes(path);
-        resident = bench::StatusBytes("VmRSS:");
-        grown = resident - before;
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        readPct.push_back(100 * cachedBytes(path) / size);
+        grownMiB.push_back((bench::StatusBytes("VmRSS:") - before) / (1 << 20));
+        fileMiB.push_back((bench::StatusBytes("RssFile:") - fileBefore) / (1 << 20));
         session.reset();
         state.ResumeTiming();
     }
-    const double size = double(std::filesystem::file_size(path));
+    openNext(QStringLiteral("large.mdb"));
     state.counters["file_MB"] = size / 1e6;
-    state.counters["read_MB"] = read / 1e6;
-    state.counters["read_pct"] = 100 * read / size;
-    state.counters["rss_grown_MiB"] = grown / (1 << 20);
-    state.counters["rss_MiB"] = resident / (1 << 20);
+    addSpread(state, "ms", ms);
+    addSpread(state, "read_pct", readPct);
+    addSpread(state, "rss_grown_MiB", grownMiB);
+    addSpread(state, "rss_file_grown_MiB", fileMiB);
+}
+
+void BM_ColdOpen(benchmark::State& state) {
+    notebookFile();
+    coldOpen(state, QStringLiteral("large.mdb"));
 }
 BENCHMARK(BM_ColdOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ColdOpenCompacted(benchmark::State& state) {
+    coldOpen(state, compactedNotebook());
+}
+BENCHMARK(BM_ColdOpenCompacted)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SwitchNodeAfterAnEdit(benchmark::State& state) {
     notebookFile();
