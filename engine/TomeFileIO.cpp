@@ -172,6 +172,9 @@ void TTomeFileIO::loadHeader() {
     uint8_t options[kOptionsSize];
     stream_->Read(kOptionsOffset, options, kOptionsSize);
     options_.Parse(options);
+    std::memcpy(knownStamp_.data(), options + (kChangeStampOffset - kOptionsOffset), kChangeStampSize);
+    stampCheckedEpoch_ = 0;
+    announced_.clear();
     if (options_.BlobCompression)
         compressMgr_.SetAlgoName(options_.CompressionAlgorithm);
     if (options_.Encrypted) {

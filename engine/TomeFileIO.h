@@ -3,7 +3,9 @@
 // around the managers, and the file lock taken around every storage operation.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -71,10 +73,14 @@ class TTomeFileIO {
     void SetLockRetry(int count, int waitMs);
     void LockFile();
     void UnlockFile();
-    // Counts the times the file lock was taken afresh: nothing of another process can
-    // have changed the file while the count stays the same and the lock is held.
-    uint64_t LockEpoch() const { return lockEpoch_; }
-    bool LockNested() const { return lockDepth_ > 1; }
+
+    // Changes that no table descriptor shows (a row deleted, a row moved within an index
+    // chain) move the file's change stamp. ChangeCount counts, for the table whose
+    // descriptor lies at `descOffset`, the moves by other handles (of any table) and the
+    // changes announced for that table through this handle; AnnounceChange moves the
+    // stamp on before such a change. Both under the lock.
+    uint64_t ChangeCount(int32_t descOffset);
+    void AnnounceChange(int32_t descOffset);
 
     // Access for the table storage.
     TTomeStream& Stream();
@@ -114,6 +120,7 @@ class TTomeFileIO {
     void checkHeader(const uint8_t* signature, const std::string& name);
     void loadHeader();
     void writeDirectory();
+    void readChangeStamp();
 
     std::shared_ptr<TTomeStream> stream_;
     std::string fileName_;
@@ -128,7 +135,13 @@ class TTomeFileIO {
     TEncryptMgr encryptMgr_;
     std::recursive_mutex processLock_;
     int lockDepth_ = 0;
+    // Counts the times the file lock was taken afresh: nothing of another handle can
+    // have changed the file while the count stays the same and the lock is held.
     uint64_t lockEpoch_ = 0;
+    std::array<uint8_t, kChangeStampSize> knownStamp_{};  // as this handle last read or wrote it
+    uint64_t foreignChanges_ = 0;
+    uint64_t stampCheckedEpoch_ = 0;
+    std::map<int32_t, uint64_t> announced_;  // by descriptor offset
     int lockRetryCount_ = 20;
     int lockWaitMs_ = 100;
 };

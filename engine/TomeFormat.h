@@ -22,6 +22,10 @@ constexpr int32_t kOptionsSize = 472;
 constexpr int32_t kDirectoryOffset = 2789;
 constexpr int32_t kDirectorySize = 1032;
 constexpr int32_t kHeaderSize = 3821;  // a new database file is exactly this long
+// The first bytes of the options block's random fill, which no reader interprets, serve
+// as the change stamp (TomeChangeStamp.cpp).
+constexpr int32_t kChangeStampOffset = kOptionsOffset + 71;
+constexpr int32_t kChangeStampSize = 8;
 
 // Limits.
 constexpr int kMaxTables = 256;

@@ -52,6 +52,8 @@ void TTomeTableIO::unload() {
     recordChunks_.clear();
     chainChunks_.clear();
     orders_.clear();
+    tabImage_.clear();
+    touchedChunks_.clear();
     autoIncField_ = -1;
     recordSize_ = 0;
 }
@@ -120,44 +122,36 @@ void TTomeTableIO::load() {
     loaded_ = true;
     reloadNeeded_ = false;
     ++generation_;
-    tabImage_ = readTabBytes();
-    imageStale_ = false;
-    verifiedEpoch_ = file_.LockEpoch();
+    tabImage_ = readTabImage();
+    seenChanges_ = file_.ChangeCount(descOffset_);
 }
 
-// The bytes the order lists are built from: the used part of every record tab chunk
-// (the deleted flags) and of every index tab chunk (the links).
-std::string TTomeTableIO::readTabBytes() {
-    std::string out;
-    if (file_.MediumType() == mtMemory)
-        return out;  // no other process can change it
-    const int32_t slots = desc_.SlotCount;
-    auto used = [&](size_t k, int32_t entrySize) -> size_t {
-        const int32_t n = std::min<int32_t>(kChunkEntries, slots - static_cast<int32_t>(k) * kChunkEntries);
-        return n <= 0 ? 0 : 4 + size_t(n) * entrySize;
-    };
-    // Sized once: the image is read on every hold of the lock, and growing it piece by
-    // piece copied it over and over.
-    size_t total = 0;
-    for (size_t k = 0; k < recordChunks_.size(); ++k)
-        total += used(k, kRecordTabItemSize);
-    for (const std::vector<int32_t>& chunks : chainChunks_)
-        for (size_t k = 0; k < chunks.size(); ++k)
-            total += used(k, kIndexTabItemSize);
-    out.resize(total);
-    size_t at = 0;
-    auto add = [&](int32_t chunk, size_t length) {
-        if (length == 0)
-            return;
-        file_.Stream().Read(chunk, out.data() + at, length);
-        at += length;
-    };
-    for (size_t k = 0; k < recordChunks_.size(); ++k)
-        add(recordChunks_[k], used(k, kRecordTabItemSize));
-    for (const std::vector<int32_t>& chunks : chainChunks_)
-        for (size_t k = 0; k < chunks.size(); ++k)
-            add(chunks[k], used(k, kIndexTabItemSize));
+// The chunk offsets of a list of tabImage_: the record tab, then each index chain.
+const std::vector<int32_t>& TTomeTableIO::tabChunks(size_t list) const {
+    return list == 0 ? recordChunks_ : chainChunks_[list - 1];
+}
+
+// The bytes the order lists are built from: the used part of a record tab chunk (the
+// deleted flags) or of an index tab chunk (the links).
+std::string TTomeTableIO::readTabChunk(size_t list, size_t chunk) {
+    const int32_t entrySize = list == 0 ? kRecordTabItemSize : kIndexTabItemSize;
+    const int32_t n =
+        std::min<int32_t>(kChunkEntries, desc_.SlotCount - static_cast<int32_t>(chunk) * kChunkEntries);
+    std::string out(n <= 0 ? 0 : 4 + size_t(n) * entrySize, '\0');
+    if (!out.empty())
+        file_.Stream().Read(tabChunks(list)[chunk], out.data(), out.size());
     return out;
+}
+
+std::vector<std::vector<std::string>> TTomeTableIO::readTabImage() {
+    std::vector<std::vector<std::string>> image;
+    if (file_.MediumType() == mtMemory)
+        return image;  // no other handle can change it
+    image.resize(indexes_.size() + 1);
+    for (size_t list = 0; list < image.size(); ++list)
+        for (size_t k = 0; k < tabChunks(list).size(); ++k)
+            image[list].push_back(readTabChunk(list, k));
+    return image;
 }
 
 void TTomeTableIO::buildDefinitions() {

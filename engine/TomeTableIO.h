@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/TomeBlobStream.h"
@@ -131,8 +132,12 @@ class TTomeTableIO {
     void readRecordTab();
     std::optional<int32_t> readChain(int index, std::vector<int32_t>& next);
     void syncWithFile();  // under the lock: reload when another process changed the table
-    std::string readTabBytes();
+    const std::vector<int32_t>& tabChunks(size_t list) const;
+    std::string readTabChunk(size_t list, size_t chunk);
+    std::vector<std::vector<std::string>> readTabImage();
+    void touchTab(size_t list, int32_t slot);
     void noteWritten();
+    void announceChange();
     int64_t pendingEntryPos(int index);
     std::optional<int32_t> readPendingNext(int index);
     void dropInterruptedAppend();
@@ -160,11 +165,13 @@ class TTomeTableIO {
     bool loaded_ = false;
     bool reloadNeeded_ = false;  // a write failed part way: the copies may not match the file
     uint64_t generation_ = 0;
-    // The used bytes of the record tab and index tab chunks as this object last saw or
-    // wrote them; a change by another process shows as a difference.
-    std::string tabImage_;
-    uint64_t verifiedEpoch_ = 0;  // lock epoch in which tabImage_ was last compared
-    bool imageStale_ = false;     // written under a nested lock: tabImage_ not yet re-read
+    // The used bytes of every record tab chunk ([0]) and index tab chunk ([k + 1], index
+    // k) as this object last read or wrote them: when the change stamp shows a change of
+    // another handle, a difference tells whether it was this table. The chunks a write of
+    // this object changed are read again after it.
+    std::vector<std::vector<std::string>> tabImage_;
+    std::vector<std::pair<size_t, size_t>> touchedChunks_;  // {list as in tabImage_, chunk}
+    uint64_t seenChanges_ = 0;  // the file's change count when tabImage_ was last compared
 
     int32_t descOffset_ = 0;
     TTomeTableDescriptor desc_;

@@ -67,28 +67,46 @@ void TTomeTableIO::syncWithFile() {
         fresh = file_.ReadDescriptor(descOffset_);
         same = sameTracking(fresh, desc_);
     }
-    // A row moved within a chain or deleted by another process leaves the descriptor as
-    // it was: the chain and record tab bytes tell. Within one hold of the lock nothing
-    // else can have changed them.
-    if (same && verifiedEpoch_ != file_.LockEpoch()) {
+    // A row moved within a chain or deleted by another handle leaves the descriptor as it
+    // was; such changes move the change stamp, and then the chain and record tab bytes tell
+    // whether this table was changed.
+    const uint64_t changes = file_.ChangeCount(descOffset_);
+    if (same && changes != seenChanges_) {
         desc_ = fresh;
-        same = !imageStale_ && readTabBytes() == tabImage_;
+        same = readTabImage() == tabImage_;
     }
     if (same)
         desc_ = std::move(fresh);
     else
-        load();  // another process changed the table, or a write of this one failed
-    verifiedEpoch_ = file_.LockEpoch();
+        load();  // another handle changed the table, or a write of this one failed
+    seenChanges_ = changes;
     dropInterruptedAppend();
+    noteWritten();
 }
 
-// Keeps tabImage_ equal to the file after a write of this object. Under a nested lock
-// (a long operation writing many rows) the re-read waits for the next outer lock.
+// Moves the change stamp on before a change that the descriptor does not show.
+void TTomeTableIO::announceChange() {
+    file_.AnnounceChange(descOffset_);
+    seenChanges_ = file_.ChangeCount(descOffset_);
+}
+
+void TTomeTableIO::touchTab(size_t list, int32_t slot) {
+    touchedChunks_.emplace_back(list, static_cast<size_t>(slot / kChunkEntries));
+}
+
+// Keeps tabImage_ equal to the file after writes of this object: the chunks they touched
+// are read again, still under the lock that covered the writes.
 void TTomeTableIO::noteWritten() {
-    if (file_.LockNested())
-        imageStale_ = true;
-    else
-        tabImage_ = readTabBytes();
+    if (touchedChunks_.empty())
+        return;
+    for (size_t list = 0; list < tabImage_.size(); ++list)
+        tabImage_[list].resize(tabChunks(list).size());
+    std::sort(touchedChunks_.begin(), touchedChunks_.end());
+    touchedChunks_.erase(std::unique(touchedChunks_.begin(), touchedChunks_.end()), touchedChunks_.end());
+    for (const auto& [list, chunk] : touchedChunks_)
+        if (list < tabImage_.size() && chunk < tabImage_[list].size())
+            tabImage_[list][chunk] = readTabChunk(list, chunk);
+    touchedChunks_.clear();
 }
 
 // An append cut short after linking its slot (slot SlotCount) into some chains leaves
@@ -103,6 +121,7 @@ void TTomeTableIO::dropInterruptedAppend() {
         const std::optional<int32_t> next = readPendingNext(index);
         if (!next)
             continue;
+        announceChange();
         if (desc_.Indexes[i].ChainHead == pending) {
             desc_.Indexes[i].ChainHead = *next;
             file_.WriteDescriptor(descOffset_, desc_);
@@ -144,6 +163,7 @@ void TTomeTableIO::writeChainEntry(int index, int32_t slot, int32_t next) {
     PutInt32(e, slot);
     PutInt32(e + 4, next);
     file_.Stream().Write(chainEntryPos(index, slot), e, sizeof e);
+    touchTab(static_cast<size_t>(index) + 1, slot);
 }
 
 int32_t TTomeTableIO::readChainNext(int index, int32_t slot) {
@@ -416,6 +436,7 @@ int32_t TTomeTableIO::AppendRow(TTomeRowValues& values) {
                 uint8_t next[4];
                 PutInt32(next, at);
                 file_.Stream().Write(chainChunks_[i].back(), next, sizeof next);
+                touchTab(i + 1, s - 1);
             }
             chainChunks_[i].push_back(at);
         }
@@ -436,7 +457,9 @@ int32_t TTomeTableIO::AppendRow(TTomeRowValues& values) {
         uint8_t next[4];
         PutInt32(next, chunkOffset);
         file_.Stream().Write(recordChunks_.back(), next, sizeof next);
+        touchTab(0, s - 1);
     }
+    touchTab(0, s);
     const int32_t recordTabStart = s == 0 ? chunkOffset : desc_.RecordTabStart;
     writeSlotCounters(recordTabStart, s + 1);
     desc_.RecordTabStart = recordTabStart;
@@ -518,12 +541,20 @@ void TTomeTableIO::UpdateRow(int32_t slot, TTomeRowValues& values) {
     // A row whose key moves leaves the chains before its new key is written and joins them
     // at its new places after: a cut in between leaves it out of a chain (an update that
     // supplies no field links it again), never linked at a wrong place.
+    // Other handles learn of a changed chain through the change stamp, moved before it.
     std::vector<int> newPositions(indexes_.size(), -1);
+    bool announced = false;
+    auto announceOnce = [&] {
+        if (!announced)
+            announceChange();
+        announced = true;
+    };
     for (size_t i = 0; i < indexes_.size(); ++i) {
         const int index = static_cast<int>(i);
         TOrderList& list = orders_[i + 1];
         auto it = std::find_if(list.begin(), list.end(), [&](const TOrderItem& o) { return o.Slot == slot; });
         if (it == list.end()) {
+            announceOnce();
             newPositions[i] = InsertPosition(values, index);  // out of the chain after a cut
             continue;
         }
@@ -534,6 +565,7 @@ void TTomeTableIO::UpdateRow(int32_t slot, TTomeRowValues& values) {
         list.insert(list.begin() + oldPos, item);
         if (newPos == oldPos)
             continue;
+        announceOnce();
         unlinkAt(index, slot, oldPos);
         newPositions[i] = newPos;
     }
@@ -555,7 +587,9 @@ void TTomeTableIO::DeleteRow(int32_t slot) {
     const int32_t pos = recordTabEntryPos(slot);
     file_.Stream().Read(pos, e, sizeof e);
     e[4] = 1;
+    announceChange();
     file_.Stream().Write(pos, e, sizeof e);
+    touchTab(0, slot);
     recordTab_[slot].Deleted = true;
     for (TOrderList& list : orders_)
         list.erase(
