@@ -351,3 +351,81 @@ TEST_F(TomeTest, CheckWhileAnotherProcessAppendsFindsNothing) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
 }
+
+// Deletions and key moves of another handle leave the table descriptor as it was; the
+// change stamp makes a writer look at its table again, and only then. The stamp stays
+// within the random fill's byte range.
+TEST_F(TomeTest, WritersSeeOtherHandlesDeletionsAndKeyMovesThroughTheChangeStamp) {
+    const std::string p = createDb();
+    TTomeFileIO a, b;
+    a.OpenFile(p, mtDisk, false, false);
+    for (const char* name : {"t", "u"}) {
+        ASSERT_TRUE(a.CreateTable(name, {{"id", ftAutoInc, 0, 0}, {"k", ftInteger, 0, 0}}));
+        ASSERT_TRUE(a.CreateIndex(name, "k", {"k"}, 0));
+    }
+    b.OpenFile(p, mtDisk, false, false);
+    TTomeTableIO ta(a, "t"), ua(a, "u"), tb(b, "t"), ub(b, "u");
+    for (TTomeTableIO* t : {&ta, &ua, &tb, &ub})
+        t->OpenTable();
+    auto append = [](TTomeTableIO& t, int32_t k) {
+        TTomeRowValues row{{true, SlotOfInt32(0)}, {true, SlotOfInt32(k)}};
+        return t.AppendRow(row);
+    };
+    auto keys = [](TTomeTableIO& t) {  // in the order of index "k"
+        std::vector<int64_t> out;
+        for (const TOrderItem& item : t.OrderList(1))
+            out.push_back(SlotInteger(ftInteger, t.ReadFieldOfSlot(item.Slot, 1)));
+        return out;
+    };
+    for (int32_t k : {10, 20, 30}) {
+        append(ta, k);
+        append(ub, k);
+    }
+    const std::vector<uint8_t> before = fileBytes(p);
+
+    // Rows of the other table, deleted or not, leave this table's lists as they were.
+    ub.DeleteRow(0);
+    uint64_t generation = ta.Generation();
+    append(ta, 40);
+    EXPECT_EQ(ta.Generation(), generation);
+
+    // A deletion and a key move in this table are seen by the next write.
+    append(tb, 50);  // loads the rows of `a` into tb
+    tb.DeleteRow(1);
+    append(ta, 60);
+    EXPECT_GT(ta.Generation(), generation);
+    EXPECT_EQ(keys(ta), (std::vector<int64_t>{10, 30, 40, 50, 60}));
+    EXPECT_EQ(tome::test::errorOf([&] { ta.DeleteRow(1); }), "Record not found");
+    TTomeRowValues edit{{false, ""}, {true, SlotOfInt32(55)}};
+    tb.UpdateRow(3, edit);  // not the chain's head, which the descriptor holds
+    append(ta, 65);
+    EXPECT_EQ(keys(ta), (std::vector<int64_t>{10, 30, 50, 55, 60, 65}));
+
+    // So is a deletion through a second storage object of the same table and handle.
+    TTomeTableIO ta2(a, "t");
+    ta2.OpenTable();
+    ta2.DeleteRow(2);
+    append(ta, 70);
+    EXPECT_EQ(keys(ta), (std::vector<int64_t>{10, 50, 55, 60, 65, 70}));
+
+    const std::vector<uint8_t> after = fileBytes(p);
+    const size_t stamp = kChangeStampOffset;
+    EXPECT_NE(std::vector<uint8_t>(after.begin() + stamp, after.begin() + stamp + kChangeStampSize),
+              std::vector<uint8_t>(before.begin() + stamp, before.begin() + stamp + kChangeStampSize));
+    // The stamp counts upwards with a carry; a byte outside the range starts again.
+    const struct {
+        std::vector<uint8_t> from, to;
+    } counts[] = {{{122, 122, 30, 40, 50, 60, 70, 80}, {20, 20, 31, 40, 50, 60, 70, 80}},
+                  {{0, 122, 30, 40, 50, 60, 70, 80}, {20, 122, 30, 40, 50, 60, 70, 80}},
+                  {{122, 122, 122, 122, 122, 122, 122, 122}, {20, 20, 20, 20, 20, 20, 20, 20}}};
+    for (const auto& c : counts) {
+        patchFile(p, stamp, c.from);
+        ua.DeleteRow(append(ua, 1));
+        const std::vector<uint8_t> bytes = fileBytes(p);
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + stamp, bytes.begin() + stamp + kChangeStampSize),
+                  c.to);
+    }
+    // Every byte of the fill outside the stamp is as it was written at creation.
+    EXPECT_TRUE(std::equal(before.begin() + stamp + kChangeStampSize, before.begin() + kOptionsOffset + 327,
+                           fileBytes(p).begin() + stamp + kChangeStampSize));
+}
