@@ -441,7 +441,11 @@ void TTomeEngineDataSet::InternalPost() {
 // A posted row takes its place in the shown list: at its key position when the rows follow
 // an index, at the end (new rows) or where it was (edits) in natural order.
 void TTomeEngineDataSet::placePostedRow(int32_t slot, const TTomeRowValues& values, bool appended) {
-    const int old = positionOfSlot(slot);
+    // A new slot is in no list yet; an edited row is mostly the current one. Searching the
+    // whole list for every posted row made appending many rows quadratic.
+    const bool atCursor =
+        cursor_ >= 0 && cursor_ < static_cast<int>(list_.size()) && list_[cursor_].Slot == slot;
+    const int old = appended ? -1 : atCursor ? cursor_ : positionOfSlot(slot);
     if (old >= 0)
         list_.erase(list_.begin() + old);
     const TOrderItem item{storage_->RecordTab().at(static_cast<size_t>(slot)).DataOffset, slot};
