@@ -1,6 +1,8 @@
 #include "platform/dataset/Field.h"
 
 #include <strings.h>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -37,8 +39,41 @@ class ValueBuffer {
     std::vector<unsigned char> large_;
 };
 
+// [sign] digits [separator digits], at least one digit: `digits` gets it with '.' as the
+// separator, the form ftFMTBcd values are held in.
+bool readDecimal(std::string_view text, char separator, std::string& digits) {
+    digits.clear();
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        if (text[i] == '-')
+            digits += '-';
+        ++i;
+    }
+    bool any = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            any = true;
+            digits += c;
+        } else if (c == separator && !point) {
+            point = true;
+            digits += '.';
+        } else {
+            return false;
+        }
+    }
+    return any;
+}
+
+// The nearest double of a held decimal.
+double decimalToFloat(const std::string& digits) {
+    double value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return value;
+}
+
 int defaultDisplayWidth(const TFieldDef& def) {
-    if (IsStringType(def.DataType))
+    if (IsStringType(def.DataType) || def.DataType == ftFMTBcd)
         return def.Size;
     switch (def.DataType) {
         case ftBoolean:
@@ -109,6 +144,10 @@ TValue TField::Value() const {
         std::string text;
         return readText(text) ? TValue(std::move(text)) : TValue();
     }
+    if (def_.DataType == ftFMTBcd) {
+        std::string digits;
+        return readText(digits) ? TValue(decimalToFloat(digits)) : TValue();
+    }
     unsigned char buffer[8] = {};
     if (!GetData(buffer))
         return TValue();
@@ -149,6 +188,12 @@ std::string TField::AsString() const {
         readText(text);
         return text;
     }
+    if (def_.DataType == ftFMTBcd) {
+        std::string text;
+        readText(text);
+        std::replace(text.begin(), text.end(), '.', FormatSettings().DecimalSeparator);
+        return text;
+    }
     TValue value = Value();
     if (value.IsNull())
         return {};
@@ -167,6 +212,10 @@ int32_t TField::AsInteger() const {
 }
 
 int64_t TField::AsLargeInt() const {
+    std::string digits;
+    int64_t exact;
+    if (def_.DataType == ftFMTBcd && readText(digits) && TryStrToInt64(digits, exact))
+        return exact;
     TValue value = Value();
     return value.kind() == TValue::vkBoolean ? (value.AsBoolean() ? 1 : 0) : value.AsInteger();
 }
@@ -192,6 +241,12 @@ void TField::writeText(std::string_view text) {
     size_t n = CutAtByteLimit(text, static_cast<size_t>(def_.Size));
     std::memcpy(buffer.data(), text.data(), n);
     SetData(buffer.data());
+}
+
+void TField::writeDecimal(const std::string& digits, const std::string& value) {
+    if (digits.size() > static_cast<size_t>(def_.Size))
+        DatabaseErrorFmt(msg::SInvalidFloatValue, {value, DisplayLabel()});
+    writeText(digits);
 }
 
 void TField::writeBlob(std::string_view bytes) {
@@ -228,6 +283,11 @@ void TField::SetAsString(std::string_view text) {
         if (!TryStrToFloat(trimmed, d))
             DatabaseErrorFmt(msg::SInvalidFloatValue, {value, DisplayLabel()});
         SetAsFloat(d);
+    } else if (def_.DataType == ftFMTBcd) {
+        std::string digits;
+        if (!readDecimal(trimmed, FormatSettings().DecimalSeparator, digits))
+            DatabaseErrorFmt(msg::SInvalidFloatValue, {value, DisplayLabel()});
+        writeDecimal(digits, value);
     } else if (def_.DataType == ftBoolean) {
         // Any leading part of "False" or "True", ignoring case.
         if (strncasecmp(trimmed.data(), msg::SFalse, trimmed.size()) == 0 && trimmed.size() <= 5)
@@ -280,7 +340,7 @@ void TField::SetAsLargeInt(int64_t value) {
             SetAsBoolean(value != 0);
             break;
         default:
-            if (IsStringType(def_.DataType) || IsBlob())
+            if (IsStringType(def_.DataType) || IsBlob() || def_.DataType == ftFMTBcd)
                 SetAsString(std::to_string(value));
             else
                 SetAsFloat(static_cast<double>(value));
@@ -299,6 +359,13 @@ void TField::SetAsFloat(double value) {
         SetAsDateTime(value);
     } else if (def_.DataType == ftBoolean) {
         SetAsBoolean(value != 0);
+    } else if (def_.DataType == ftFMTBcd) {
+        // The shortest digits that read back as the same double.
+        if (!std::isfinite(value))
+            DatabaseErrorFmt(msg::SInvalidFloatValue, {FloatToStr(value), DisplayLabel()});
+        char text[400];
+        const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
+        writeDecimal(std::string(text, end), FloatToStr(value));
     } else {
         SetAsString(FloatToStr(value));
     }

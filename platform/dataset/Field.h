@@ -83,6 +83,8 @@ class TField {
     void checkBlob() const;
     bool readText(std::string& text) const;
     void writeText(std::string_view text);
+    // Stores an ftFMTBcd value; `value` (as given) names it when it is too wide.
+    void writeDecimal(const std::string& digits, const std::string& value);
     void writeBlob(std::string_view bytes);
     [[noreturn]] void rangeError(const std::string& value, const std::string& low,
                                  const std::string& high) const;

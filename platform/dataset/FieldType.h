@@ -41,6 +41,7 @@ enum TFieldType : int {
     ftInterface = 33,
     ftIDispatch = 34,
     ftGuid = 35,
+    ftFMTBcd = 37,  // an exact decimal number of any width, held as its digits
 };
 
 }  // namespace dataset

@@ -38,11 +38,16 @@ bool IsDateTimeType(TFieldType type) {
     return type == ftDate || type == ftTime || type == ftDateTime;
 }
 
+bool IsNumericType(TFieldType type) {
+    return IsIntegerType(type) || IsFloatType(type) || type == ftFMTBcd;
+}
+
 int FieldDataSize(TFieldType type, int size) {
     switch (type) {
         case ftString:
         case ftFixedChar:
         case ftWideString:
+        case ftFMTBcd:
             return size + 1;
         case ftSmallint:
         case ftWord:
@@ -72,6 +77,8 @@ std::string_view FieldTypeName(TFieldType type) {
         "ftFmtMemo",    "ftParadoxOle", "ftDBaseOle", "ftTypedBinary", "ftCursor",    "ftFixedChar",
         "ftWideString", "ftLargeint",   "ftADT",      "ftArray",       "ftReference", "ftDataSet",
         "ftOraBlob",    "ftOraClob",    "ftVariant",  "ftInterface",   "ftIDispatch", "ftGuid"};
+    if (type == ftFMTBcd)
+        return "ftFMTBcd";
     int index = static_cast<int>(type);
     if (index < 0 || index >= static_cast<int>(sizeof names / sizeof names[0]))
         return "ftUnknown";

@@ -86,6 +86,39 @@ TEST_F(PeopleTable, ValuesConvertBetweenKinds) {
     EXPECT_EQ(table.FieldValue("flag"), TValue(true));
 }
 
+TEST(ExactDecimalField, KeepsEveryDigitAndReadsAsNumber) {
+    TMemoryDataSet table;
+    table.FieldDefs().Add("wide", ftFMTBcd, 40);
+    table.Open();
+    table.Append();
+    TField* wide = table.FieldByName("wide");
+    const std::string big = "12345678901234567890123456789012345.123456789012345678901234567890";
+    wide->SetAsString(big.substr(0, 40));
+    EXPECT_EQ(wide->AsString(), big.substr(0, 40));
+    wide->SetAsString(" -18446744073709551615 ");
+    EXPECT_EQ(wide->AsString(), "-18446744073709551615");
+    EXPECT_DOUBLE_EQ(wide->AsFloat(), -18446744073709551615.0);
+    wide->SetAsLargeInt(INT64_MIN);
+    EXPECT_EQ(wide->AsLargeInt(), INT64_MIN);  // exact, not through a double
+    wide->SetAsFloat(0.1);
+    EXPECT_EQ(wide->AsString(), "0.1");
+    wide->SetAsString("");
+    EXPECT_TRUE(wide->IsNull());
+    for (const char* bad : {"1E5", "1.2.3", "-", "12a"})
+        EXPECT_EQ(errorOf([&] { wide->SetAsString(bad); }),
+                  std::string("'") + bad + "' is not a valid floating point value for field 'wide'");
+    EXPECT_EQ(errorOf([&] { wide->SetAsString(big); }),
+              "'" + big + "' is not a valid floating point value for field 'wide'");
+
+    // Shown and read with the system's decimal separator; held with '.'.
+    FormatSettings().DecimalSeparator = ',';
+    wide->SetAsString("-0,50");
+    EXPECT_EQ(wide->AsString(), "-0,50");
+    ResetFormatSettings();
+    EXPECT_EQ(wide->AsString(), "-0.50");
+    EXPECT_DOUBLE_EQ(wide->Value().AsFloat(), -0.5);
+}
+
 TEST_F(PeopleTable, BlobStreamsFollowTheirMode) {
     TField* body = table.FieldByName("body");
     EXPECT_THROW(table.CreateBlobStream(*body, bmWrite), EDatabaseError);  // not editing

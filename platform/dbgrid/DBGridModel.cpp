@@ -158,8 +158,7 @@ QVariant TDBGridModel::data(const QModelIndex& index, int role) const {
         case Qt::ForegroundRole:
             return column.spec.ReadOnly ? QVariant(QBrush(QColor(0x60, 0x60, 0x60))) : QVariant();
         case Qt::TextAlignmentRole:
-            if (column.field && (dataset::IsIntegerType(column.field->DataType()) ||
-                                 dataset::IsFloatType(column.field->DataType())))
+            if (column.field && dataset::IsNumericType(column.field->DataType()))
                 return QVariant(Qt::AlignRight | Qt::AlignVCenter);
             return QVariant();
         default:

@@ -63,7 +63,7 @@ class TResultGridModel : public QAbstractTableModel {
             return rowTexts(index.row()).value(index.column());
         if (role == Qt::TextAlignmentRole) {
             const dataset::TFieldType type = dataSet()->Field(index.column())->DataType();
-            if (dataset::IsIntegerType(type) || dataset::IsFloatType(type))
+            if (dataset::IsNumericType(type))
                 return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         }
         return {};

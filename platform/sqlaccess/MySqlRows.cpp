@@ -22,6 +22,13 @@ namespace {
 
 using namespace dataset;
 
+MYSQL_RES* clientResult(const QSqlQuery& query) {
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (handle.metaType() != QMetaType::fromType<MYSQL_RES*>())
+        return nullptr;
+    return *static_cast<MYSQL_RES* const*>(handle.constData());
+}
+
 template <typename T>
 void addBinary(TSqlResultDataSet& result, T value) {
     char bytes[sizeof value];
@@ -92,15 +99,11 @@ void addValue(TSqlResultDataSet& result, TFieldType type, std::string_view text,
         case ftWord:
         case ftInteger:
         case ftLargeint: {
+            // Unsigned 64-bit columns are exact decimals, so every value here fits.
             int64_t v = 0;
             if (std::from_chars(text.data(), end, v).ec != std::errc()) {
-                // BIGINT UNSIGNED beyond the signed range wraps, as the Qt drivers give it.
-                uint64_t u = 0;
-                if (std::from_chars(text.data(), end, u).ec != std::errc()) {
-                    result.AddNull();
-                    return;
-                }
-                v = int64_t(u);
+                result.AddNull();
+                return;
             }
             if (type == ftBoolean)
                 addBinary(result, int16_t(v != 0));
@@ -162,10 +165,7 @@ void addValue(TSqlResultDataSet& result, TFieldType type, std::string_view text,
 bool ReadMySqlRows(const QSqlQuery& query, const std::vector<TFieldType>& types, TSqlResultDataSet& result,
                    const std::atomic<bool>& stop, bool& cancelled) {
     cancelled = false;
-    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-    if (handle.metaType() != QMetaType::fromType<MYSQL_RES*>())
-        return false;
-    MYSQL_RES* res = *static_cast<MYSQL_RES* const*>(handle.constData());
+    MYSQL_RES* res = clientResult(query);
     if (!res || mysql_num_fields(res) != types.size())
         return false;
     std::string scratch;
@@ -186,6 +186,15 @@ bool ReadMySqlRows(const QSqlQuery& query, const std::vector<TFieldType>& types,
         result.EndRow();
     }
     return true;
+}
+
+int MySqlDecimalDigits(const QSqlQuery& query, int column) {
+    MYSQL_RES* res = clientResult(query);
+    if (!res || column < 0 || unsigned(column) >= mysql_num_fields(res))
+        return 0;
+    // The display length counts a sign (unless unsigned) and a decimal point (with a scale).
+    const MYSQL_FIELD* field = mysql_fetch_field_direct(res, unsigned(column));
+    return int(field->length) - (field->decimals > 0 ? 1 : 0) - ((field->flags & UNSIGNED_FLAG) ? 0 : 1);
 }
 
 }  // namespace sqlaccess

@@ -20,4 +20,8 @@ class TSqlResultDataSet;
 bool ReadMySqlRows(const QSqlQuery& query, const std::vector<dataset::TFieldType>& types,
                    TSqlResultDataSet& result, const std::atomic<bool>& stop, bool& cancelled);
 
+// The digits a DECIMAL column of the executed `query`'s client-library result is declared
+// with (p of DECIMAL(p, s)); 0 when the query holds no such result.
+int MySqlDecimalDigits(const QSqlQuery& query, int column);
+
 }  // namespace sqlaccess

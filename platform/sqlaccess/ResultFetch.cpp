@@ -23,7 +23,17 @@ bool isDecimal(const QSqlField& field, bool mysql) {
     return mysql ? native == 0 || native == 246 : native == 2 || native == 3;
 }
 
-TFieldType fieldTypeOf(const QSqlField& field, bool mysql) {
+// A decimal of up to 15 digits reads back unchanged through a double; a wider one (or one
+// of unknown width) is held as its digits.
+TFieldType decimalType(const QSqlQuery& query, const QSqlField& field, int column, bool mysql) {
+    constexpr int kDoubleDigits = 15;
+    const int digits = mysql ? MySqlDecimalDigits(query, column) : 0;
+    // ODBC gives the declared precision as the column's length.
+    const int width = digits > 0 ? digits : field.length();
+    return width > 0 && width <= kDoubleDigits ? ftBCD : ftFMTBcd;
+}
+
+TFieldType fieldTypeOf(const QSqlQuery& query, const QSqlField& field, int column, bool mysql) {
     switch (field.metaType().id()) {
         case QMetaType::Bool:
             return ftBoolean;
@@ -38,13 +48,15 @@ TFieldType fieldTypeOf(const QSqlField& field, bool mysql) {
             return ftInteger;
         case QMetaType::UInt:
         case QMetaType::Long:
-        case QMetaType::ULong:
         case QMetaType::LongLong:
-        case QMetaType::ULongLong:
             return ftLargeint;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            // Beyond the signed 64-bit range: kept exact.
+            return ftFMTBcd;
         case QMetaType::Float:
         case QMetaType::Double:
-            return isDecimal(field, mysql) ? ftBCD : ftFloat;
+            return isDecimal(field, mysql) ? decimalType(query, field, column, mysql) : ftFloat;
         case QMetaType::QDate:
             return ftDate;
         case QMetaType::QTime:
@@ -131,6 +143,7 @@ void addValue(TSqlResultDataSet& result, TFieldType type, const QVariant& v, std
             return;
         }
         default:
+            // Texts, and exact decimals as the driver's digits.
             encodeText(v.toString(), scratch);
             result.AddBytes(scratch);
             return;
@@ -146,7 +159,7 @@ bool FetchResult(QSqlQuery& query, TSqlResultDataSet& result, const std::atomic<
     std::vector<TFieldType> types;
     for (int c = 0; c < record.count(); ++c) {
         const QSqlField field = record.field(c);
-        TFieldType type = fieldTypeOf(field, mysql);
+        TFieldType type = fieldTypeOf(query, field, c, mysql);
         const std::string base = ui::Text936::encode(field.name());
         std::string name = base;
         // Results may repeat a column name; the dataset needs each once.

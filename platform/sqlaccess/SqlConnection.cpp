@@ -113,6 +113,8 @@ TStatementOutcome TSqlConnection::Execute(const QString& sql) {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         QSqlQuery query(db);
         query.setForwardOnly(true);
+        // Exact decimals arrive as the driver's digits, not as doubles.
+        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
         {
             std::lock_guard lock(queryMutex_);
             runningQuery_ = &query;

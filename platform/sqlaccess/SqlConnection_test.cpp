@@ -69,6 +69,44 @@ TEST_P(SqlConnectionTest, QueriesGiveTypedRowsAndStatementsWithoutResultAreNoErr
     EXPECT_EQ(empty.result->RecordCount(), 0);
 }
 
+TEST_P(SqlConnectionTest, WideNumbersKeepEveryDigit) {
+    ASSERT_TRUE(conn.Execute(QStringLiteral("create or replace table t_wide (u bigint unsigned, "
+                                            "d decimal(65,30), d16 decimal(16,0), du decimal(16,0) unsigned, "
+                                            "d15 decimal(15,2), s bigint, i int unsigned)"))
+                    .ok);
+    ASSERT_TRUE(
+        conn.Execute(QStringLiteral("insert into t_wide values (18446744073709551615, "
+                                    "-12345678901234567890123456789012345.123456789012345678901234567890, "
+                                    "-9999999999999999, 9999999999999999, -1234567890123.45, "
+                                    "-9223372036854775808, 4294967295), (1, 0.5, 0, 0, 0, 0, 0), "
+                                    "(null, null, null, null, null, null, null)"))
+            .ok);
+    auto s = conn.Execute(QStringLiteral("select * from t_wide"));
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    auto& r = *s.result;
+    // Digits beyond a double's are held exactly; up to 15 digits stay plain numbers.
+    const std::vector<std::pair<dataset::TFieldType, std::string>> expected = {
+        {dataset::ftFMTBcd, "18446744073709551615"},
+        {dataset::ftFMTBcd, "-12345678901234567890123456789012345.123456789012345678901234567890"},
+        {dataset::ftFMTBcd, "-9999999999999999"},
+        {dataset::ftFMTBcd, "9999999999999999"},
+        {dataset::ftBCD, "-1234567890123.45"},
+        {dataset::ftLargeint, "-9223372036854775808"},
+        {dataset::ftLargeint, "4294967295"}};
+    r.First();
+    for (int i = 0; i < r.FieldCount(); ++i) {
+        EXPECT_EQ(r.Field(i)->DataType(), expected[size_t(i)].first) << i;
+        EXPECT_EQ(r.Field(i)->AsString(), expected[size_t(i)].second) << i;
+    }
+    EXPECT_DOUBLE_EQ(r.Field(0)->AsFloat(), 18446744073709551615.0);
+    r.Next();
+    EXPECT_EQ(r.Field(0)->AsLargeInt(), 1);
+    EXPECT_EQ(r.Field(1)->AsString(), "0.500000000000000000000000000000");
+    r.Next();
+    for (int i = 0; i < r.FieldCount(); ++i)
+        EXPECT_TRUE(r.Field(i)->IsNull()) << i;
+}
+
 TEST_P(SqlConnectionTest, AFailingStatementGivesTheServersText) {
     auto bad = conn.Execute(QStringLiteral("select * from no_such_table"));
     EXPECT_FALSE(bad.ok);
@@ -140,7 +178,7 @@ TEST(SqlConnection, NativeRowsReadDatesTimesAndLargeNumbers) {
     EXPECT_EQ(field(0)->DataType(), dataset::ftDateTime);
     EXPECT_EQ(field(0)->AsString(), "2024-02-29 13:14:15");
     EXPECT_EQ(field(1)->AsString(), "08:09:10");
-    EXPECT_EQ(field(2)->DataType(), dataset::ftLargeint);
+    EXPECT_EQ(field(2)->DataType(), dataset::ftFMTBcd);
     EXPECT_EQ(field(2)->AsString(), "9223372036854775807");
     EXPECT_EQ(field(3)->AsInteger(), -5);
     EXPECT_DOUBLE_EQ(field(4)->AsFloat(), 1.5e300);

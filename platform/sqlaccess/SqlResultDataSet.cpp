@@ -74,14 +74,14 @@ bool TSqlResultDataSet::CellBytes(int row, int column, std::string_view& bytes) 
 }
 
 void TSqlResultDataSet::InternalOpen() {
-    // String fields are as wide as their longest value (at least one byte).
+    // String and exact decimal fields are as wide as their longest value (at least one byte).
     if (columns_ == 0)
         takeColumns();
     std::vector<dataset::TFieldDef> defs(FieldDefs().begin(), FieldDefs().end());
     FieldDefs().Clear();
     for (size_t i = 0; i < defs.size(); ++i) {
         int size = defs[i].Size;
-        if (dataset::IsStringType(defs[i].DataType))
+        if (dataset::IsStringType(defs[i].DataType) || defs[i].DataType == dataset::ftFMTBcd)
             size = std::max(1, longest_[i]);
         FieldDefs().Add(defs[i].Name, defs[i].DataType, size);
     }

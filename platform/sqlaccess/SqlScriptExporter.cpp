@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FieldTypeInfo.h"
+#include "platform/dataset/FormatSettings.h"
 #include "platform/ui/Text936.h"
 
 namespace sqlaccess {
@@ -25,6 +27,13 @@ QString identifier(const std::string& name) {
     QString quoted = text;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// An exact decimal's digits with '.' as the separator, as SQL writes them.
+QString decimalDigits(const TField& field) {
+    std::string text = field.AsString();
+    std::replace(text.begin(), text.end(), FormatSettings().DecimalSeparator, '.');
+    return QString::fromLatin1(text);
 }
 
 QString sqlType(const TField& field) {
@@ -103,11 +112,24 @@ QString formatDate(const QString& format, int year, int month, int day) {
 
 }  // namespace
 
-QString TSqlScriptExporter::createTable() const {
+// The digits before and after the point of the widest values of an exact decimal field.
+struct TSqlScriptExporter::TDecimalWidth {
+    qsizetype whole = 1, fraction = 0;
+    void take(const QString& digits) {
+        const qsizetype point = digits.indexOf(QLatin1Char('.'));
+        const qsizetype sign = digits.startsWith(QLatin1Char('-')) ? 1 : 0;
+        whole = std::max(whole, (point < 0 ? digits.size() : point) - sign);
+        fraction = std::max(fraction, point < 0 ? 0 : digits.size() - point - 1);
+    }
+    QString sqlType() const { return QStringLiteral("NUMERIC(%1,%2)").arg(whole + fraction).arg(fraction); }
+};
+
+QString TSqlScriptExporter::createTable(const std::vector<TDecimalWidth>& widths) const {
     QStringList columns;
     for (int i = 0; i < DataSet->FieldCount(); ++i) {
         const TField& f = *DataSet->Field(i);
-        columns << QStringLiteral("  %1 %2").arg(identifier(f.FieldName()), sqlType(f));
+        const QString type = f.DataType() == ftFMTBcd ? widths[size_t(i)].sqlType() : sqlType(f);
+        columns << QStringLiteral("  %1 %2").arg(identifier(f.FieldName()), type);
     }
     return QStringLiteral("CREATE TABLE %1 (\n%2\n);\n")
         .arg(identifier(TableName.toStdString()), columns.join(QStringLiteral(",\n")));
@@ -124,6 +146,8 @@ QString TSqlScriptExporter::valueText(int index) const {
         case ftAutoInc:
         case ftLargeint:
             return QString::number(f.AsLargeInt());
+        case ftFMTBcd:
+            return decimalDigits(f);
         case ftBoolean:
             return f.AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
         case ftFloat:
@@ -155,22 +179,24 @@ QString TSqlScriptExporter::valueText(int index) const {
 QString TSqlScriptExporter::Script() {
     if (!DataSet)
         throw std::runtime_error("No dataset to export");
-    QString script;
-    if (CreateTable)
-        script += createTable() + QLatin1Char('\n');
     QStringList names;
     for (int i = 0; i < DataSet->FieldCount(); ++i)
         names << identifier(DataSet->Field(i)->FieldName());
     const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES (")
                              .arg(identifier(TableName.toStdString()), names.join(QStringLiteral(", ")));
     const TBookmark bookmark = DataSet->GetBookmark();
+    std::vector<TDecimalWidth> widths(size_t(DataSet->FieldCount()));
+    QString inserts;
     DataSet->DisableControls();
     try {
         for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) {
             QStringList values;
-            for (int i = 0; i < DataSet->FieldCount(); ++i)
+            for (int i = 0; i < DataSet->FieldCount(); ++i) {
                 values << valueText(i);
-            script += head + values.join(QStringLiteral(", ")) + QStringLiteral(");\n");
+                if (DataSet->Field(i)->DataType() == ftFMTBcd && !DataSet->Field(i)->IsNull())
+                    widths[size_t(i)].take(values.back());
+            }
+            inserts += head + values.join(QStringLiteral(", ")) + QStringLiteral(");\n");
         }
     } catch (...) {
         DataSet->EnableControls();
@@ -179,8 +205,10 @@ QString TSqlScriptExporter::Script() {
     if (!bookmark.empty() && DataSet->BookmarkValid(bookmark))
         DataSet->GotoBookmark(bookmark);
     DataSet->EnableControls();
-    script += CommitStatement + QLatin1Char('\n');
-    return script;
+    QString script;
+    if (CreateTable)
+        script += createTable(widths) + QLatin1Char('\n');
+    return script + inserts + CommitStatement + QLatin1Char('\n');
 }
 
 void TSqlScriptExporter::Execute() {

@@ -1,12 +1,14 @@
 // Writes a dataset as an SQL script: a CREATE TABLE statement for its fields (when asked),
 // one INSERT per record, and the commit statement. Null values are written as NullString,
 // texts quoted with inner quotes doubled, dates through DateFormat, in which "yyyy", "M"
-// and "d" (also "MM", "dd") stand for the date's parts. The file is UTF-8.
+// and "d" (also "MM", "dd") stand for the date's parts; exact decimals keep every digit, in
+// a NUMERIC column wide enough for all of them. The file is UTF-8.
 #pragma once
 
 #include <QString>
 
 #include <string>
+#include <vector>
 
 namespace dataset {
 class TDataSet;
@@ -30,7 +32,8 @@ class TSqlScriptExporter {
     QString Script();
 
   private:
-    QString createTable() const;
+    struct TDecimalWidth;
+    QString createTable(const std::vector<TDecimalWidth>& widths) const;
     QString valueText(int field) const;
 };
 

@@ -31,9 +31,11 @@ TEST(SqlScriptExporter, AScriptRunBackGivesTheSameRows) {
     conn.ConnectionString = server.mysqlString();
     conn.Open();
     for (const char* sql :
-         {"create or replace table src (id int, name varchar(30), price double, born date, note varchar(10))",
-          "insert into src values (1, 'O''Brien; \"x\"', 2.5, '2024-01-05', null), (2, '中文', -1e-3, null, "
-          "'')"})
+         {"create or replace table src (id int, name varchar(30), price double, born date, note varchar(10), "
+          "u bigint unsigned, d decimal(65,30))",
+          "insert into src values (1, 'O''Brien; \"x\"', 2.5, '2024-01-05', null, 18446744073709551615, "
+          "-12345678901234567890123456789012345.123456789012345678901234567890), (2, '中文', -1e-3, null, "
+          "'', 0, 0.5)"})
         ASSERT_TRUE(conn.Execute(QString::fromUtf8(sql)).ok) << sql;
     auto exported = conn.Execute(QStringLiteral("select * from src order by id"));
     ASSERT_TRUE(exported.ok);
@@ -47,7 +49,11 @@ TEST(SqlScriptExporter, AScriptRunBackGivesTheSameRows) {
     const QString script = exporter.Script();
     EXPECT_TRUE(script.contains(QStringLiteral("to_date('2024-1-5','yyyy-mm-dd')"))) << script.toStdString();
     EXPECT_TRUE(script.contains(QStringLiteral("'O''Brien; \"x\"'")));
-    EXPECT_TRUE(script.contains(QStringLiteral(", null);")));
+    EXPECT_TRUE(script.contains(
+        QStringLiteral(", null, 18446744073709551615, "
+                       "-12345678901234567890123456789012345.123456789012345678901234567890);")))
+        << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("  u NUMERIC(20,0),\n  d NUMERIC(65,30)\n")));
     EXPECT_TRUE(script.endsWith(QStringLiteral("COMMIT WORK;\n")));
 
     // Into an empty database (to_date stands in for Oracle's there).

@@ -82,6 +82,26 @@ TEST(SqlTool, RunsAScriptNativelyAndOverOdbcWithTheSameHistory) {
     }
 }
 
+TEST(SqlTool, WideNumbersReachBothExportsWithEveryDigit) {
+    TTestServer& server = TTestServer::Instance(QStringLiteral("sqltool"));
+    const QByteArray unsignedMax = "18446744073709551615";
+    const QByteArray wide = "-12345678901234567890123456789012345.123456789012345678901234567890";
+    for (const QString& connection : {server.mysqlString(), server.odbcString()}) {
+        QTemporaryDir dir;
+        const ToolRun r =
+            run({"--dialect", "mysql", "--connection", connection, "--xls", dir.path(), "--sql", dir.path()},
+                QStringLiteral("select cast(%1 as unsigned) as u, cast(%2 as decimal(65,30)) as d")
+                    .arg(QString::fromLatin1(unsignedMax), QString::fromLatin1(wide)));
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        QFile xls(dir.filePath(QStringLiteral("结果1.xls"))), sql(dir.filePath(QStringLiteral("结果1.sql")));
+        ASSERT_TRUE(xls.open(QIODevice::ReadOnly) && sql.open(QIODevice::ReadOnly));
+        const QByteArray sheet = xls.readAll(), script = sql.readAll();
+        EXPECT_TRUE(sheet.contains(unsignedMax) && sheet.contains(wide)) << connection.toStdString();
+        EXPECT_TRUE(script.contains("(" + unsignedMax + ", " + wide + ");")) << script.toStdString();
+    }
+}
+
 TEST(SqlTool, ReadsTheStoredStringOfANotebook) {
     TTestServer& server = TTestServer::Instance(QStringLiteral("sqltool"));
     QTemporaryDir dir;
