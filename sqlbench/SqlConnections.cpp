@@ -1,14 +1,10 @@
 #include "sqlbench/SqlConnections.h"
 
-#include <QDir>
-#include <QSettings>
-
 #include "datamodule/Settings.h"
 #include "datamodule/Tdm.h"
 #include "platform/sqlaccess/ConnectionStringEditor.h"
 #include "platform/sqlaccess/OracleLogon.h"
 #include "platform/sqlaccess/SqlConnection.h"
-#include "platform/ui/SecretStore.h"
 
 using namespace sqlaccess;
 
@@ -21,26 +17,6 @@ TSqlConnections::TSqlConnections(Tdm& dm, TSettings& settings, QWidget* window)
     dm_.session->DriverName = OracleDriverName();
 }
 
-QString TSqlConnections::OracleDriverName() {
-    const QSettings file(SettingsFile(), QSettings::IniFormat);
-    return file.value(QStringLiteral("Oracle/OdbcDriver"), QStringLiteral("Oracle 19 ODBC driver"))
-        .toString();
-}
-
-QString TSqlConnections::SettingsFile() {
-    return QDir(ui::SecretStore::defaultFolder()).filePath(QStringLiteral("workbench.ini"));
-}
-
-TSqlConnection& TSqlConnections::connection(SqlKind kind) const {
-    if (kind == skOracle)
-        return *dm_.session;
-    return adoConnection(kind);
-}
-
-TADOConnection& TSqlConnections::adoConnection(SqlKind kind) const {
-    return kind == skSqlServer ? *dm_.adomssql : *dm_.adomysql;
-}
-
 void TSqlConnections::editString(TADOConnection& connection) {
     QString text = connection.ConnectionString;
     if (OnEditConnectionString(connection, text) && text != connection.ConnectionString)
@@ -50,7 +26,7 @@ void TSqlConnections::editString(TADOConnection& connection) {
 void TSqlConnections::EditAdoConnection(SqlKind kind) {
     TADOConnection& c = adoConnection(kind);
     c.Close();
-    c.ConnectionString = settings_.ReadSetting(keyOf(kind));
+    LoadFromSettings(dm_, settings_, kind);
     editString(c);
 }
 
@@ -75,9 +51,7 @@ void TSqlConnections::ReopenLastConnection() {
 
 void TSqlConnections::EnsureOracleSession() {
     TOracleSession& s = *dm_.session;
-    s.LogonUsername = settings_.ReadSetting(46);
-    s.LogonPassword = settings_.ReadSetting(47);
-    s.LogonDatabase = settings_.ReadSetting(48);
+    LoadFromSettings(dm_, settings_, skOracle);
     if (s.Connected())
         return;
     try {
@@ -90,7 +64,7 @@ void TSqlConnections::EnsureAdoConnection(SqlKind kind) {
     TADOConnection& c = adoConnection(kind);
     if (c.Connected())
         return;
-    c.ConnectionString = settings_.ReadSetting(keyOf(kind));
+    LoadFromSettings(dm_, settings_, kind);
     editString(c);
     if (!c.ConnectionString.isEmpty())
         c.Open();

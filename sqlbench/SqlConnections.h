@@ -40,8 +40,18 @@ class TSqlConnections {
     void RememberConnection(sqlaccess::SqlKind kind);
     void DisconnectAll();
 
-    sqlaccess::TSqlConnection& connection(sqlaccess::SqlKind kind) const;
-    sqlaccess::TADOConnection& adoConnection(sqlaccess::SqlKind kind) const;
+    sqlaccess::TSqlConnection& connection(sqlaccess::SqlKind kind) const { return ConnectionOf(dm_, kind); }
+    sqlaccess::TADOConnection& adoConnection(sqlaccess::SqlKind kind) const {
+        return AdoConnectionOf(dm_, kind);
+    }
+    // The data module's connection of `kind` (the session for Oracle).
+    static sqlaccess::TSqlConnection& ConnectionOf(Tdm& dm, sqlaccess::SqlKind kind);
+    static sqlaccess::TADOConnection& AdoConnectionOf(Tdm& dm, sqlaccess::SqlKind kind);
+
+    // Sets the connection of `kind` from the configuration table: the Oracle session's logon
+    // user, password and database from keys 46 to 48, an ADO connection's string from key 49
+    // or 50. Opens nothing and shows no dialog (scrivora-sql sets up its connection with it).
+    static void LoadFromSettings(Tdm& dm, TSettings& settings, sqlaccess::SqlKind kind);
 
     // Where the Oracle ODBC driver's name is set ("Oracle/OdbcDriver"), and that name.
     static QString SettingsFile();

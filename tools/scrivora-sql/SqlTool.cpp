@@ -81,28 +81,23 @@ bool parse(const QStringList& args, Options& o, QString& error) {
     return error.isEmpty();
 }
 
-// The connection of that kind, set up from the string or from the notebook's settings.
+// The connection of that kind, set up from the string or, as the program does, from the
+// notebook's settings.
 TSqlConnection& prepare(Tdm& dm, const Options& o) {
-    if (o.kind == skOracle) {
-        TOracleSession& s = *dm.session;
-        s.DriverName = TSqlConnections::OracleDriverName();
-        if (o.haveConnection) {
-            const TConnectionString c = TConnectionString::Parse(o.connection);
-            s.LogonUsername = c.value(QStringLiteral("User ID"));
-            s.LogonPassword = c.value(QStringLiteral("Password"));
-            s.LogonDatabase = c.value(QStringLiteral("Data Source"));
-        } else {
-            TSettings settings(dm.ttINI);
-            s.LogonUsername = settings.ReadSetting(46);
-            s.LogonPassword = settings.ReadSetting(47);
-            s.LogonDatabase = settings.ReadSetting(48);
-        }
-        return s;
+    dm.session->DriverName = TSqlConnections::OracleDriverName();
+    TSqlConnection& connection = TSqlConnections::ConnectionOf(dm, o.kind);
+    if (!o.haveConnection) {
+        TSettings settings(dm.ttINI);
+        TSqlConnections::LoadFromSettings(dm, settings, o.kind);
+    } else if (o.kind == skOracle) {
+        const TConnectionString c = TConnectionString::Parse(o.connection);
+        dm.session->LogonUsername = c.value(QStringLiteral("User ID"));
+        dm.session->LogonPassword = c.value(QStringLiteral("Password"));
+        dm.session->LogonDatabase = c.value(QStringLiteral("Data Source"));
+    } else {
+        TSqlConnections::AdoConnectionOf(dm, o.kind).ConnectionString = o.connection;
     }
-    TADOConnection& c = o.kind == skSqlServer ? *dm.adomssql : *dm.adomysql;
-    c.ConnectionString =
-        o.haveConnection ? o.connection : TSettings(dm.ttINI).ReadSetting(o.kind == skSqlServer ? 49 : 50);
-    return c;
+    return connection;
 }
 
 }  // namespace

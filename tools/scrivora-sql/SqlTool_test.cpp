@@ -102,7 +102,7 @@ TEST(SqlTool, WideNumbersReachBothExportsWithEveryDigit) {
     }
 }
 
-TEST(SqlTool, ReadsTheStoredStringOfANotebook) {
+TEST(SqlTool, ReadsTheStoredConnectionOfANotebook) {
     TTestServer& server = TTestServer::Instance(QStringLiteral("sqltool"));
     QTemporaryDir dir;
     const QString notebook = dir.filePath(QStringLiteral("n.mdb"));
@@ -113,11 +113,20 @@ TEST(SqlTool, ReadsTheStoredStringOfANotebook) {
         tome::TTomeTable ini;
         ini.SetDatabaseName(Tdm::LocalPath(notebook));
         ini.SetTableName("y_ini");
-        TSettings(ini).WriteSetting(50, server.mysqlString());
+        TSettings settings(ini);
+        settings.WriteSetting(50, server.mysqlString());
+        // The Oracle logon: user, password and a database given as an ODBC string.
+        settings.WriteSetting(46, server.user);
+        settings.WriteSetting(47, server.password);
+        settings.WriteSetting(48,
+                              QStringLiteral("DRIVER={MariaDB};SERVER=127.0.0.1;PORT=%1").arg(server.port));
     }
-    const ToolRun r = run({"--dialect", "mysql", "--notebook", notebook}, QStringLiteral("select 1"));
-    EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("select 1;\n"));
+    for (const char* dialect : {"mysql", "oracle"}) {
+        const ToolRun r =
+            run({"--dialect", dialect, "--notebook", notebook}, QStringLiteral("select user()"));
+        EXPECT_EQ(r.status, 0) << dialect << ": " << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("select user();\n")) << dialect;
+    }
 }
 
 TEST(SqlTool, ExitStatusForBadArgumentsAndFailedConnections) {
