@@ -84,7 +84,8 @@ bool parse(const QStringList& args, Options& o, QString& error) {
 // The connection of that kind, set up from the string or, as the program does, from the
 // notebook's settings.
 TSqlConnection& prepare(Tdm& dm, const Options& o) {
-    dm.session->DriverName = TSqlConnections::OracleDriverName();
+    if (o.kind == skOracle)
+        dm.session->DriverName = TSqlConnections::OracleDriverName();
     TSqlConnection& connection = TSqlConnections::ConnectionOf(dm, o.kind);
     if (!o.haveConnection) {
         TSettings settings(dm.ttINI);
