@@ -52,7 +52,7 @@ TFieldType fieldTypeOf(const QSqlQuery& query, const QSqlField& field, int colum
             return ftLargeint;
         case QMetaType::ULong:
         case QMetaType::ULongLong:
-            // Beyond the signed 64-bit range: kept exact.
+            // Unsigned 64-bit values may pass the signed range: kept exact.
             return ftFMTBcd;
         case QMetaType::Float:
         case QMetaType::Double:
