@@ -167,7 +167,7 @@ void TfrmMain::buildFeatures() {
         return TDocumentIO::StoreDocument(*RichViewEdit1, dm_.ttTree, column, *settings_);
     };
     x.finishTitleEdit = [this] { tree->finishTitleEdit(); };
-    x.saveIfModified = [&docs] { docs.SaveIfModified(); };
+    x.saveIfModified = [&docs] { return docs.SaveIfModified(); };
     x.clearOwner = [&docs] { docs.clearOwner(); };
     x.showColumnDocument = [&docs] { docs.ShowColumnDocument(); };
     x.nodeSelected = [this] { notebook_->tree.NodeSelected(); };
@@ -389,6 +389,9 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    FormClose();
+    if (!FormClose()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }

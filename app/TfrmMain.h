@@ -54,8 +54,9 @@ class TfrmMain : public QMainWindow {
     void ChooseDatabase(bool useDefault);
     void OpenNotebook(const QString& fileName);
     void RestoreSession();
-    // What closing the window does (also after a failed open); once.
-    void FormClose();
+    // What closing the window does (also after a failed open); once. False when the user
+    // chose to stay on the shown document: the window stays open.
+    bool FormClose();
     bool formClosed() const { return formClosed_; }
 
     // --- layout state

@@ -59,7 +59,8 @@ void TfrmMain::ChooseDatabase(bool useDefault) {
 
 void TfrmMain::OpenNotebook(const QString& fileName) {
     TNotebook& n = *notebook_;
-    n.documents.SaveIfModified();
+    if (!n.documents.SaveIfModified())
+        return;
     n.documents.clearOwner();
     dm_.databaseFileName = fileName;
 
@@ -145,10 +146,9 @@ void TfrmMain::RestoreSession() {
     }
 }
 
-void TfrmMain::FormClose() {
+bool TfrmMain::FormClose() {
     if (formClosed_)
-        return;
-    formClosed_ = true;
+        return true;
     tome::TTomeTable& t = dm_.ttTree;
     if (t.Active()) {
         QString last;
@@ -158,7 +158,10 @@ void TfrmMain::FormClose() {
         }
         settings_->WriteSetting(11, last);
         settings_->WriteSetting(10, QString::number(leftPanelWidth()));
-        notebook_->documents.SaveCurrentDocument();
+        if (!notebook_->documents.SaveBeforeClose())
+            return false;  // the user stays on the document
     }
+    formClosed_ = true;
     workbench_->connections.DisconnectAll();
+    return true;
 }

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QListWidget>
 
+#include <functional>
+
 #include "engine/TomeCheck.h"
 #include "engine/TomeStoredRow.h"
 
@@ -57,11 +59,56 @@ class SharedNotebookTest : public MainWindowTest {
         reader.ttTree.Open();
         if (!reader.ttTree.Locate("pr_id", prId, 0))
             return QStringLiteral("<no record>");
+        return documentText(
+            QByteArray::fromStdString(tome::ReadStoredBlob(reader.ttTree, column.toStdString())));
+    }
+    static QString documentText(const QByteArray& bytes) {
         TRVStyle sheet;
         RVDocModel doc;
-        RVStream::read(QByteArray::fromStdString(tome::ReadStoredBlob(reader.ttTree, column.toStdString())),
-                       sheet, doc);
+        RVStream::read(bytes, sheet, doc);
         return doc.plainText();
+    }
+    // The file the history memo names as keeping the changes of a document that was left;
+    // empty when it names none.
+    static QString keptCopyOf(TfrmMain& w) {
+        const QString memo = w.meminfo->toPlainText();
+        const QString marker = QString::fromUtf8(TDocuments::kKeptCopy);
+        const int at = memo.lastIndexOf(marker);
+        if (at < 0)
+            return QString();
+        const int from = at + marker.size();
+        return memo.mid(from, memo.indexOf(QString::fromUtf8(TDocuments::kKeptCopyHint), from) - from);
+    }
+    // Another program changes the document that `w` shows, while `w` has changes of its own.
+    void changeBehind(TfrmMain& w, const QString& mine, const QString& theirs) {
+        other_->RichViewEdit1->insertText(theirs);
+        save(*other_);
+        w.RichViewEdit1->insertText(mine);
+        prompts.clear();
+    }
+    // After the user chose to stay: the document with its changes is still on show, and
+    // nothing was logged.
+    void expectStayed(TfrmMain& w, int prId, const QString& typed, const QString& memoBefore,
+                      std::size_t questions = 1) {
+        ASSERT_EQ(prompts.asked().size(), questions);
+        EXPECT_EQ(prompts.last().kind, PromptKind::ConfirmOrCancel);
+        EXPECT_EQ(prompts.last().text, QStringLiteral("该文档已被其他程序修改，是否覆盖？"));
+        EXPECT_EQ(prompts.last().defaultValue, QStringLiteral("No"));
+        EXPECT_TRUE(editorText(w).contains(typed));
+        EXPECT_TRUE(w.notebook().documents.modifiedFlag());
+        EXPECT_EQ(w.notebook().documents.documentOwner(), (TDocuments::Owner{prId, "oracle"}));
+        EXPECT_EQ(w.meminfo->toPlainText(), memoBefore);
+    }
+    // After the user chose not to overwrite: the changes are in the file the memo names,
+    // the other program's document stays.
+    void expectKept(TfrmMain& w, int prId, const QString& typed, const QString& theirs) {
+        EXPECT_TRUE(w.meminfo->toPlainText().contains(QStringLiteral("该文档已被其他程序修改，未覆盖。")));
+        const QString kept = keptCopyOf(w);
+        ASSERT_FALSE(kept.isEmpty()) << w.meminfo->toPlainText().toStdString();
+        EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(path_).absolutePath());
+        EXPECT_TRUE(documentText(fileBytes(kept)).contains(typed));
+        EXPECT_TRUE(textOnDisk(prId, "oracle").contains(theirs));
+        EXPECT_FALSE(textOnDisk(prId, "oracle").contains(typed));
     }
     void expectSoundFile() {
         other_->close();
@@ -117,6 +164,8 @@ TEST_F(SharedNotebookTest, SavingANodeTheOtherProgramDeletedFailsAndKeepsTheText
     EXPECT_TRUE(b.meminfo->toPlainText().contains(QStringLiteral("该记录已被其他程序删除。")));
     EXPECT_EQ(textOnDisk(node, "oracle"), QStringLiteral("<no record>"));
     prompts.acknowledge();  // closing tries the save once more
+    EXPECT_TRUE(b.close());
+    EXPECT_TRUE(documentText(fileBytes(keptCopyOf(b))).contains(QStringLiteral("typed in B")));
     expectSoundFile();
 }
 
@@ -162,6 +211,102 @@ TEST_F(SharedNotebookTest, OverwritingADocumentTheOtherProgramChangedAsksFirst) 
     EXPECT_TRUE(textOnDisk(node, "oracle").contains(QStringLiteral("again")));
     EXPECT_FALSE(textOnDisk(node, "oracle").contains(QStringLiteral("B again")));
     prompts.answerNo();  // closing B asks once more
+    expectSoundFile();
+}
+
+TEST_F(SharedNotebookTest, LeavingADocumentTheOtherProgramChangedStaysOnCancelAndKeepsTheChangesOnNo) {
+    TfrmMain& a = openFirst();
+    const int node = nodeId(QStringLiteral("分页查询"));
+    const int other = int(a.tree->childKeys(0).front() != node ? a.tree->childKeys(0).front()
+                                                               : a.tree->childKeys(0).back());
+    const QString elsewhere = makeNotebook("other.mdb");
+    TfrmMain& b = openSecond();
+    show(b, node, "oracle");
+    show(a, node, "oracle");
+    const QString exported = folder_ + "export/list.txt";
+
+    struct Case {
+        const char* name;
+        bool asksFirst;  // the command's own question comes first (answered Yes)
+        std::function<void()> leave;
+        std::function<bool()> left;
+    } cases[] = {
+        {"another node", false, [&] { a.tree->setCurrentIndex(a.tree->indexOfKey(other)); },
+         [&] {
+             return a.tree->selectedKey() == other &&
+                    a.dm().ttTree.FieldByName("pr_id")->AsInteger() == other;
+         }},
+        {"another column", false,
+         [&] {
+             a.rg1->setItemIndex(1);
+             a.notebook().columns.ColumnSelected();
+         },
+         [&] { return TColumnGroup::ColumnNameOf(a.rg1->itemText(a.rg1->itemIndex())) != "oracle"; }},
+        {"export of all documents", true, [&] { a.menus().action("menu_export_all")->trigger(); },
+         [&] { return QFileInfo::exists(exported); }},
+        {"another notebook", false, [&] { a.OpenNotebook(elsewhere); },
+         [&] { return a.dm().databaseFileName == elsewhere; }},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString mine = QStringLiteral("mine %1 ").arg(++round);
+        const QString theirs = QStringLiteral("theirs %1 ").arg(round);
+        show(a, node, "oracle");
+        changeBehind(a, mine, theirs);
+        const QString memoBefore = a.meminfo->toPlainText();
+        if (c.asksFirst)
+            prompts.answerYes();
+        prompts.cancel();
+        c.leave();
+        expectStayed(a, node, mine, memoBefore, c.asksFirst ? 2 : 1);
+        EXPECT_FALSE(c.left());
+        EXPECT_TRUE(textOnDisk(node, "oracle").contains(theirs));
+
+        prompts.clear();
+        if (c.asksFirst)
+            prompts.answerYes();
+        prompts.answerNo();
+        if (c.asksFirst)
+            prompts.acknowledge();  // its closing message
+        c.leave();
+        EXPECT_TRUE(c.left());
+        expectKept(a, node, mine, theirs);
+        EXPECT_FALSE(a.notebook().documents.modifiedFlag());
+    }
+    expectSoundFile();
+}
+
+TEST_F(SharedNotebookTest, ClosingKeepsTheOtherProgramsDocumentAndAsksOnlyAboutChanges) {
+    TfrmMain& a = openFirst();
+    const int node = nodeId(QStringLiteral("分页查询"));
+    openSecond();
+    show(*other_, node, "oracle");
+    show(a, node, "oracle");
+    // Unchanged and behind: closing stores nothing over the newer document, and asks nothing.
+    a.RichViewEdit1->insertText(QStringLiteral("from A "));
+    save(a);
+    prompts.clear();
+    EXPECT_TRUE(other_->close());
+    EXPECT_TRUE(prompts.asked().empty());
+    EXPECT_TRUE(textOnDisk(node, "oracle").contains(QStringLiteral("from A")));
+
+    // Changed and behind: Cancel keeps the window open with the changes, No closes and
+    // keeps them in a file.
+    other_.reset();
+    otherDm_.reset();
+    openSecond();
+    show(*other_, node, "oracle");
+    changeBehind(a, QStringLiteral("closing A "), QStringLiteral("from B "));
+    const QString memoBefore = a.meminfo->toPlainText();
+    prompts.cancel();
+    EXPECT_FALSE(a.close());
+    expectStayed(a, node, QStringLiteral("closing A "), memoBefore);
+    EXPECT_FALSE(a.formClosed());
+    prompts.answerNo();
+    EXPECT_TRUE(a.close());
+    EXPECT_TRUE(a.formClosed());
+    expectKept(a, node, QStringLiteral("closing A "), QStringLiteral("from B "));
     expectSoundFile();
 }
 

@@ -99,7 +99,9 @@ void TBulkExchange::ExportAll() {
             ui::DefaultButton::Yes))
         return;
     w_.finishTitleEdit();
-    w_.saveIfModified();
+    // The export loads every document into the editor: the shown one is stored first.
+    if (!w_.saveIfModified())
+        return;
     w_.clearOwner();
     int count = 0;
     try {

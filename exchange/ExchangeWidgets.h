@@ -31,7 +31,8 @@ struct TExchangeWidgets {
     std::function<bool(const QString& column)> storeDocument;
     // Ends an in-place title edit of the tree, writing what was typed.
     std::function<void()> finishTitleEdit;
-    std::function<void()> saveIfModified;
+    // Stores the shown document's changes; false when it must stay on show.
+    std::function<bool()> saveIfModified;
     std::function<void()> clearOwner;
     std::function<void()> showColumnDocument;
     std::function<void()> nodeSelected;

@@ -31,7 +31,8 @@ void TColumns::FillColumns() {
 }
 
 void TColumns::ColumnSelected() {
-    documents_.SaveIfModified();
+    if (!documents_.SaveIfModified())
+        return;
     documents_.ShowColumnDocument();
     documents_.FocusTreeThenEditor();
 }

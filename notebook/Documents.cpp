@@ -1,5 +1,6 @@
 #include "notebook/Documents.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
 
@@ -11,6 +12,7 @@
 #include "engine/TomeStoredRow.h"
 #include "notebook/ColumnGroup.h"
 #include "notebook/DocumentIO.h"
+#include "notebook/KeptCopy.h"
 #include "notebook/Outline.h"
 #include "platform/dbtree/DBTreeView.h"
 #include "platform/dbtree/ViewErrors.h"
@@ -133,29 +135,59 @@ void TDocuments::ShowNoDocument() {
         rg1.setItemText(i, TColumnGroup::ColumnNameOf(rg1.itemText(i)));
 }
 
-bool TDocuments::mayOverwrite(QString& reason) {
+TDocuments::Overwrite TDocuments::mayOverwrite(Purpose purpose, QString& reason) {
     tome::TTomeTable& tree = w_.dm->ttTree;
-    switch (stored_.check(tree, owner_->column)) {
-        case TStoredGuard::State::Unchanged:
-            return true;
-        case TStoredGuard::State::Deleted:
-            // The record cannot be edited any more: the warning of a refused change.
-            ui::Prompts::instance().showWarning(w_.settings->ReadSetting(5));
-            reason = QString::fromUtf8(kDeletedElsewhere);
-            return false;
-        case TStoredGuard::State::Changed:
-            if (ui::Prompts::instance().confirm(QString::fromUtf8(kChangedElsewhere), ui::DefaultButton::No))
-                return true;
-            reason = QString::fromUtf8(kNotOverwritten);
-            return false;
+    const TStoredGuard::State state = stored_.check(tree, owner_->column);
+    if (state == TStoredGuard::State::Unchanged)
+        return Overwrite::Yes;
+    // An unchanged document has nothing to store over what the other program did.
+    if (purpose == Purpose::CloseUnchanged)
+        return Overwrite::Skip;
+    if (state == TStoredGuard::State::Deleted) {
+        // The record cannot be edited any more: the warning of a refused change.
+        ui::Prompts::instance().showWarning(w_.settings->ReadSetting(5));
+        reason = QString::fromUtf8(kDeletedElsewhere);
+        return Overwrite::No;
     }
-    return false;
+    const QString question = QString::fromUtf8(kChangedElsewhere);
+    if (purpose == Purpose::Command) {
+        if (ui::Prompts::instance().confirm(question, ui::DefaultButton::No))
+            return Overwrite::Yes;
+    } else {
+        switch (ui::Prompts::instance().confirmOrCancel(question, ui::DefaultButton::No)) {
+            case ui::YesNoCancel::Yes:
+                return Overwrite::Yes;
+            case ui::YesNoCancel::Cancel:
+                return Overwrite::Stay;
+            case ui::YesNoCancel::No:
+                break;
+        }
+    }
+    reason = QString::fromUtf8(kNotOverwritten);
+    return Overwrite::No;
 }
 
 void TDocuments::SaveCurrentDocument() {
+    save(Purpose::Command);
+}
+
+bool TDocuments::SaveIfModified() {
+    if (!modified_ || !w_.dm->ttTree.Active())
+        return true;
+    if (save(Purpose::Leave))
+        return true;
+    selectOwnerColumn();
+    return false;
+}
+
+bool TDocuments::SaveBeforeClose() {
+    return save(modified_ ? Purpose::Leave : Purpose::CloseUnchanged);
+}
+
+bool TDocuments::save(Purpose purpose) {
     tome::TTomeTable& tree = w_.dm->ttTree;
     if (!tree.Active())
-        return;
+        return true;
     QString error;
     bool stored = false;
     try {
@@ -163,9 +195,14 @@ void TDocuments::SaveCurrentDocument() {
         // what another program stored there meanwhile unless the user says so.
         if (owner_ && tree.FieldByName(s::kNodeId)->AsInteger() != owner_->prId)
             dataset::DatabaseError("The document's node is not the current record");
-        if (owner_ && !mayOverwrite(error)) {
-            stored = false;
-        } else {
+        const Overwrite overwrite = owner_ ? mayOverwrite(purpose, error) : Overwrite::Yes;
+        if (overwrite == Overwrite::Skip)
+            return true;
+        if (overwrite == Overwrite::Stay) {
+            FocusTreeThenEditor();
+            return false;
+        }
+        if (overwrite == Overwrite::Yes) {
             if (tree.State() == dataset::dsEdit || tree.State() == dataset::dsInsert)
                 tree.Post();
             stored = !owner_ || storeToOwner();
@@ -174,15 +211,46 @@ void TDocuments::SaveCurrentDocument() {
         error = dbview::ErrorMessage(std::current_exception());
         stored = false;
     }
+    bool left = true;
     if (!stored) {
         QString line =
             QStringLiteral("保存失败:") + currentNodeName() + QStringLiteral("     ") + selectedItemText();
         if (!error.isEmpty())
             line += QLatin1Char('\r') + error;
+        // Leaving must not lose the changes: they go to a file, or the document stays.
+        if (purpose == Purpose::Leave)
+            left = keepCopy(line);
         w_.addMemoLine(line);
         setStatus(QString::fromUtf8(kSaveFailedStatus));
     }
     FocusTreeThenEditor();
+    return left;
+}
+
+bool TDocuments::keepCopy(QString& line) {
+    const int prId = owner_ ? owner_->prId : 0;
+    const QString column = owner_ ? owner_->column : TColumnGroup::ColumnNameOf(selectedItemText());
+    QString error;
+    const QString path =
+        kept_copy::Write(w_.dm->databaseFileName, prId, column, w_.editor->saveToBytes(), error);
+    if (path.isEmpty()) {
+        line += QLatin1Char('\r') + QString::fromUtf8(kKeptCopyFailed) + error;
+        return false;
+    }
+    line += QLatin1Char('\r') + QString::fromUtf8(kKeptCopy) + QDir::toNativeSeparators(path) +
+            QString::fromUtf8(kKeptCopyHint);
+    modified_ = false;
+    return true;
+}
+
+void TDocuments::selectOwnerColumn() {
+    if (!owner_)
+        return;
+    TColumnGroup& rg1 = *w_.rg1;
+    for (int i = 0; i < rg1.count(); ++i) {
+        if (TColumnGroup::ColumnNameOf(rg1.itemText(i)) == owner_->column)
+            rg1.setItemIndex(i);
+    }
 }
 
 bool TDocuments::storeToOwner() {
@@ -201,11 +269,6 @@ bool TDocuments::storeToOwner() {
     }
     outline_.RebuildOutline();
     return true;
-}
-
-void TDocuments::SaveIfModified() {
-    if (modified_ && w_.dm->ttTree.Active())
-        SaveCurrentDocument();
 }
 
 void TDocuments::EditorChanged() {

@@ -27,6 +27,10 @@ class TDocuments {
     // Why a save stored nothing, after the history memo's failed-save line.
     static constexpr const char* kDeletedElsewhere = "该记录已被其他程序删除。";
     static constexpr const char* kNotOverwritten = "该文档已被其他程序修改，未覆盖。";
+    // Where the changes of a document left without storing them were kept.
+    static constexpr const char* kKeptCopy = "您的修改已另存为:";
+    static constexpr const char* kKeptCopyHint = "（可用\"导入单个文档\"找回）";
+    static constexpr const char* kKeptCopyFailed = "修改无法另存，文档未切换:";
     // A document that could not be read: its line in the history memo and the status.
     static constexpr const char* kLoadFailed = "载入失败:";
     static constexpr const char* kLoadFailedStatus = "状态:载入失败，见历史信息。";
@@ -48,7 +52,15 @@ class TDocuments {
     void ShowNoDocument();
     // Stores the document to its owner and updates the owner column's marker.
     void SaveCurrentDocument();
-    void SaveIfModified();
+    // Before the document is left (another node, column or notebook, a bulk export, the
+    // window closing): stores its changes. Changes that cannot be stored, or that the user
+    // chooses not to store over what another program stored meanwhile, are kept in a file
+    // beside the notebook. False when the document must stay on show: the user chose to
+    // stay, or its changes could be kept nowhere.
+    bool SaveIfModified();
+    // Closing: stores the document, modified or not; false when the window must stay open.
+    // An unchanged document is not stored over what another program stored meanwhile.
+    bool SaveBeforeClose();
     // The editor's change event.
     void EditorChanged();
 
@@ -58,13 +70,24 @@ class TDocuments {
     void FocusTreeThenEditor();
 
   private:
+    // Why a document is stored: the save command, leaving it, closing with it unchanged.
+    enum class Purpose { Command, Leave, CloseUnchanged };
+    enum class Overwrite { Yes, No, Stay, Skip };
+
     QString selectedItemText() const;
     QString currentNodeName() const;
     void setStatus(const QString& text) const;
     // Whether the owner's stored document may be overwritten; `reason` says why not.
-    bool mayOverwrite(QString& reason);
+    Overwrite mayOverwrite(Purpose purpose, QString& reason);
+    // Stores the document; false when it must stay on show.
+    bool save(Purpose purpose);
     // Stores the document to its owner; true when stored.
     bool storeToOwner();
+    // Keeps the changes beside the notebook after a failed store; the memo line grows by
+    // where (or why not). True when kept.
+    bool keepCopy(QString& line);
+    // The column group shows the document's column again.
+    void selectOwnerColumn();
 
     TNotebookWidgets w_;
     TOutline& outline_;

@@ -7,6 +7,7 @@
 #include "notebook/ColumnGroup.h"
 #include "notebook/Columns.h"
 #include "notebook/Documents.h"
+#include "platform/dataset/DatabaseError.h"
 #include "platform/dbtree/DBTreeView.h"
 #include "platform/richedit/RichViewEdit.h"
 #include "platform/ui/Prompts.h"
@@ -21,7 +22,11 @@ TNoteTree::TNoteTree(const TNotebookWidgets& w, TDocuments& documents, TColumns&
     tree.setListField("Pr_name");
     tree.setDataSource(&w_.dm->dsTree);
     tree.setToolTip(QString::fromUtf8(kHint));
-    tree.OnBeforeSelectionChange = [this] { documents_.SaveIfModified(); };
+    // Staying on the document keeps the selection where it is.
+    tree.OnBeforeSelectionChange = [this] {
+        if (!documents_.SaveIfModified())
+            dataset::Abort();
+    };
     tree.OnAfterSelectionChange = [this] { NodeSelected(); };
     // A click that moved the selection has run the actions through the change already.
     tree.OnNodeClick = [this](bool selectionMoved) {
@@ -32,7 +37,8 @@ TNoteTree::TNoteTree(const TNotebookWidgets& w, TDocuments& documents, TColumns&
 
 void TNoteTree::NodeSelected() {
     tome::TTomeTable& table = w_.dm->ttTree;
-    documents_.SaveIfModified();
+    if (!documents_.SaveIfModified())
+        return;
     if (!table.Active() || table.IsEmpty()) {
         documents_.ShowNoDocument();
         return;
@@ -101,7 +107,8 @@ void TNoteTree::InsertSibling() {
         return;
     }
     const std::optional<int64_t> current = currentKey();
-    documents_.SaveIfModified();
+    if (!documents_.SaveIfModified())
+        return;
     w_.tree->insertNode(current ? w_.tree->parentKeyOf(*current).value_or(0) : 0);
     w_.tree->editCurrentNode();
     NodeSelected();
@@ -110,9 +117,8 @@ void TNoteTree::InsertSibling() {
 void TNoteTree::InsertChild() {
     w_.tree->finishTitleEdit();
     const std::optional<int64_t> parent = currentKey();
-    if (!parent)
+    if (!parent || !documents_.SaveIfModified())
         return;
-    documents_.SaveIfModified();
     w_.tree->insertNode(*parent);
     w_.tree->editCurrentNode();
     NodeSelected();

@@ -11,6 +11,10 @@ std::atomic<Prompts*> installed{nullptr};
 
 }  // namespace
 
+YesNoCancel Prompts::confirmOrCancel(const QString& text, DefaultButton defaultButton) {
+    return confirm(text, defaultButton) ? YesNoCancel::Yes : YesNoCancel::No;
+}
+
 Prompts& Prompts::instance() {
     if (Prompts* p = installed.load())
         return *p;

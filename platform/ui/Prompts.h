@@ -18,6 +18,8 @@ inline constexpr const char* kConfirmCaption = "请确认！";
 inline constexpr const char* kPasswordCaption = "要求输入密码：";
 
 enum class DefaultButton { Yes, No };
+// The answer of a yes/no/cancel box.
+enum class YesNoCancel { Yes, No, Cancel };
 
 // Settings of one run of an open or save dialog.
 struct FileDialogSpec {
@@ -25,10 +27,10 @@ struct FileDialogSpec {
     QString filter;       // "描述|*.ext|描述2|*.a;*.b"
     int filterIndex = 1;  // 1-based index of the filter selected at start
     QString initialDir;
-    QString fileName;              // proposed name (save) or preselected file (open)
-    QString defaultExt;            // without dot; added to a name typed without extension
-    bool overwritePrompt = false;  // save: ask before replacing an existing file
-    bool multiSelect = false;      // open: several files may be chosen
+    QString fileName;               // proposed name (save) or preselected file (open)
+    QString defaultExt;             // without dot; added to a name typed without extension
+    bool overwritePrompt = false;   // save: ask before replacing an existing file
+    bool multiSelect = false;       // open: several files may be chosen
     bool noReadOnlyReturn = false;  // open: a read-only file is refused, the dialog stays
 };
 
@@ -53,6 +55,9 @@ class Prompts {
     virtual void showWarning(const QString& text) = 0;
     // Yes/no box, caption kConfirmCaption; true on Yes.
     virtual bool confirm(const QString& text, DefaultButton defaultButton) = 0;
+    // Yes/no/cancel box, caption kConfirmCaption; closing it is Cancel. Prompts with no
+    // one to ask answer as their yes/no box does.
+    virtual YesNoCancel confirmOrCancel(const QString& text, DefaultButton defaultButton);
     // Plain message box captioned with the application's title.
     virtual void showMessage(const QString& text) = 0;
     // Error box (error icon, OK). An empty caption stands for the application's title:

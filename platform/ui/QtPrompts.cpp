@@ -54,7 +54,8 @@ class OpenDialog : public QFileDialog {
             for (const QString& file : selectedFiles()) {
                 if (QFileInfo::exists(file) && IsReadOnlyFile(file)) {
                     runMessageBox(QMessageBox::Warning, windowTitle(),
-                                  QDir::toNativeSeparators(file) + QStringLiteral("\n此文件为只读文件。\n请换一个文件再试。"),
+                                  QDir::toNativeSeparators(file) +
+                                      QStringLiteral("\n此文件为只读文件。\n请换一个文件再试。"),
                                   QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, this);
                     return;
                 }
@@ -84,6 +85,20 @@ bool QtPrompts::confirm(const QString& text, DefaultButton defaultButton) {
     return runMessageBox(QMessageBox::Question, QString::fromUtf8(kConfirmCaption), text,
                          QMessageBox::Yes | QMessageBox::No, def, QMessageBox::No,
                          parentWidget()) == QMessageBox::Yes;
+}
+
+YesNoCancel QtPrompts::confirmOrCancel(const QString& text, DefaultButton defaultButton) {
+    const auto def = defaultButton == DefaultButton::Yes ? QMessageBox::Yes : QMessageBox::No;
+    switch (runMessageBox(QMessageBox::Question, QString::fromUtf8(kConfirmCaption), text,
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, def, QMessageBox::Cancel,
+                          parentWidget())) {
+        case QMessageBox::Yes:
+            return YesNoCancel::Yes;
+        case QMessageBox::No:
+            return YesNoCancel::No;
+        default:
+            return YesNoCancel::Cancel;
+    }
 }
 
 void QtPrompts::showMessage(const QString& text) {

@@ -14,6 +14,7 @@ class QtPrompts : public Prompts {
   public:
     void showWarning(const QString& text) override;
     bool confirm(const QString& text, DefaultButton defaultButton) override;
+    YesNoCancel confirmOrCancel(const QString& text, DefaultButton defaultButton) override;
     void showMessage(const QString& text) override;
     void showError(const QString& text, const QString& caption = QString()) override;
     std::optional<QString> inputText(const QString& caption, const QString& prompt,

@@ -89,6 +89,33 @@ TEST_F(QtPromptsTest, ConfirmHasTheFixedCaptionAndTheCallersDefaultButton) {
     }
 }
 
+TEST_F(QtPromptsTest, ConfirmOrCancelOffersThreeAnswersAndEscapeCancels) {
+    struct Case {
+        Qt::Key key;
+        QMessageBox::StandardButton click;  // NoButton: the key alone
+        YesNoCancel result;
+    } cases[] = {
+        {Qt::Key_Return, QMessageBox::NoButton, YesNoCancel::No},
+        {Qt::Key_Escape, QMessageBox::NoButton, YesNoCancel::Cancel},
+        {Qt::Key_unknown, QMessageBox::Yes, YesNoCancel::Yes},
+        {Qt::Key_unknown, QMessageBox::Cancel, YesNoCancel::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.result));
+        whenShown<QMessageBox>([&c](QMessageBox* box) {
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("请确认！"));
+            EXPECT_EQ(box->textFormat(), Qt::PlainText);
+            EXPECT_EQ(box->buttons().size(), 3);
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+            if (c.click != QMessageBox::NoButton)
+                box->button(c.click)->click();
+            else
+                QTest::keyClick(box, c.key);
+        });
+        EXPECT_EQ(prompts.confirmOrCancel(QStringLiteral("覆盖?"), DefaultButton::No), c.result);
+    }
+}
+
 TEST_F(QtPromptsTest, ErrorBoxTakesTheGivenCaptionOrTheApplicationTitle) {
     QApplication::setApplicationDisplayName(QStringLiteral("Scrivora"));
     for (const QString& caption : {QStringLiteral("错误"), QString()}) {

@@ -14,15 +14,20 @@ QString answerName(int kind) {
 
 bool cancellable(PromptKind k) {
     return k == PromptKind::Input || k == PromptKind::Password || k == PromptKind::OpenFile ||
-           k == PromptKind::SaveFile || k == PromptKind::Font || k == PromptKind::Color;
+           k == PromptKind::SaveFile || k == PromptKind::Font || k == PromptKind::Color ||
+           k == PromptKind::ConfirmOrCancel;
+}
+
+QString defaultName(DefaultButton button) {
+    return button == DefaultButton::Yes ? QStringLiteral("Yes") : QStringLiteral("No");
 }
 
 }  // namespace
 
 QString promptKindName(PromptKind kind) {
-    static const char* const names[] = {"warning box", "confirm box",     "message box", "error box",
-                                        "input box",   "password prompt", "open dialog", "save dialog",
-                                        "font dialog", "colour dialog"};
+    static const char* const names[] = {"warning box", "confirm box",     "message box",      "error box",
+                                        "input box",   "password prompt", "open dialog",      "save dialog",
+                                        "font dialog", "colour dialog",   "yes/no/cancel box"};
     return QString::fromLatin1(names[static_cast<int>(kind)]);
 }
 
@@ -122,7 +127,7 @@ ScriptedPrompts::Answer ScriptedPrompts::take(AskedPrompt question) {
             break;
         case AnswerKind::Yes:
         case AnswerKind::No:
-            fits = k == PromptKind::Confirm;
+            fits = k == PromptKind::Confirm || k == PromptKind::ConfirmOrCancel;
             break;
         case AnswerKind::Text:
             fits = k == PromptKind::Input || k == PromptKind::Password;
@@ -153,9 +158,28 @@ void ScriptedPrompts::showWarning(const QString& text) {
 }
 
 bool ScriptedPrompts::confirm(const QString& text, DefaultButton defaultButton) {
-    const QString def = defaultButton == DefaultButton::Yes ? QStringLiteral("Yes") : QStringLiteral("No");
-    return take({PromptKind::Confirm, QString::fromUtf8(kConfirmCaption), text, def, {}}).kind ==
-           AnswerKind::Yes;
+    return take({PromptKind::Confirm,
+                 QString::fromUtf8(kConfirmCaption),
+                 text,
+                 defaultName(defaultButton),
+                 {}})
+               .kind == AnswerKind::Yes;
+}
+
+YesNoCancel ScriptedPrompts::confirmOrCancel(const QString& text, DefaultButton defaultButton) {
+    switch (take({PromptKind::ConfirmOrCancel,
+                  QString::fromUtf8(kConfirmCaption),
+                  text,
+                  defaultName(defaultButton),
+                  {}})
+                .kind) {
+        case AnswerKind::Yes:
+            return YesNoCancel::Yes;
+        case AnswerKind::No:
+            return YesNoCancel::No;
+        default:
+            return YesNoCancel::Cancel;
+    }
 }
 
 void ScriptedPrompts::showMessage(const QString& text) {

@@ -12,7 +12,19 @@
 
 namespace ui {
 
-enum class PromptKind { Warning, Confirm, Message, Error, Input, Password, OpenFile, SaveFile, Font, Color };
+enum class PromptKind {
+    Warning,
+    Confirm,
+    Message,
+    Error,
+    Input,
+    Password,
+    OpenFile,
+    SaveFile,
+    Font,
+    Color,
+    ConfirmOrCancel
+};
 
 QString promptKindName(PromptKind kind);
 
@@ -44,7 +56,7 @@ class ScriptedPrompts : public Prompts {
 
     // Answers, used in the order queued.
     ScriptedPrompts& acknowledge();  // a warning, message or error box
-    ScriptedPrompts& answerYes();
+    ScriptedPrompts& answerYes();    // a yes/no or a yes/no/cancel box
     ScriptedPrompts& answerNo();
     ScriptedPrompts& answerText(const QString& text);  // an input box or the password question
     ScriptedPrompts& answerFile(const QString& path, int filterIndex = 1);
@@ -61,6 +73,7 @@ class ScriptedPrompts : public Prompts {
 
     void showWarning(const QString& text) override;
     bool confirm(const QString& text, DefaultButton defaultButton) override;
+    YesNoCancel confirmOrCancel(const QString& text, DefaultButton defaultButton) override;
     void showMessage(const QString& text) override;
     void showError(const QString& text, const QString& caption = QString()) override;
     std::optional<QString> inputText(const QString& caption, const QString& prompt,

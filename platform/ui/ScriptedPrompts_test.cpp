@@ -27,6 +27,7 @@ TEST_F(ScriptedPromptsTest, AnswersInOrderAndRecordsEveryQuestion) {
         .cancel()
         .answerText(QStringLiteral("pw"));
     p.acknowledge().acknowledge();
+    p.answerNo().cancel();
 
     p.showWarning(QStringLiteral("查找完毕"));
     EXPECT_TRUE(p.confirm(QStringLiteral("确认要删除当前节点吗?\r\n当前节点：a"), DefaultButton::Yes));
@@ -38,11 +39,13 @@ TEST_F(ScriptedPromptsTest, AnswersInOrderAndRecordsEveryQuestion) {
     EXPECT_EQ(p.askPassword(QStringLiteral("work.mdb")), QStringLiteral("pw"));
     p.showMessage(QStringLiteral("保存出错，请: 系统->压缩和重整数据库!"));
     p.showError(QStringLiteral("不能读取图片: /tmp/001.jpg"), QStringLiteral("错误"));
+    EXPECT_EQ(p.confirmOrCancel(QStringLiteral("覆盖?"), DefaultButton::No), YesNoCancel::No);
+    EXPECT_EQ(p.confirmOrCancel(QStringLiteral("覆盖?"), DefaultButton::No), YesNoCancel::Cancel);
 
     EXPECT_TRUE(p.allAnswered());
     EXPECT_TRUE(failures.isEmpty());
     const auto& q = p.asked();
-    ASSERT_EQ(q.size(), 8u);
+    ASSERT_EQ(q.size(), 10u);
     struct Expect {
         PromptKind kind;
         const char* caption;
@@ -57,6 +60,8 @@ TEST_F(ScriptedPromptsTest, AnswersInOrderAndRecordsEveryQuestion) {
         {PromptKind::Password, "要求输入密码：", "work.mdb", ""},
         {PromptKind::Message, "", "保存出错，请: 系统->压缩和重整数据库!", ""},
         {PromptKind::Error, "错误", "不能读取图片: /tmp/001.jpg", ""},
+        {PromptKind::ConfirmOrCancel, "请确认！", "覆盖?", "No"},
+        {PromptKind::ConfirmOrCancel, "请确认！", "覆盖?", "No"},
     };
     for (std::size_t i = 0; i < q.size(); ++i) {
         SCOPED_TRACE(i);
