@@ -61,24 +61,41 @@ TEST_F(DesktopLookTest, EveryToolbarButtonShowsAPictureAndItsCaptionAsToolTip) {
     EXPECT_NE(QFontInfo(QFont(QStringLiteral("宋体"))).family(), QStringLiteral("宋体"));
 }
 
-TEST_F(DesktopLookTest, AConfirmAnswersWithChineseButtonsAndNoAsItsDefault) {
-    QStringList captions;
-    QString defaultCaption;
-    QTimer::singleShot(0, [&] {
+// Clicks `button` of the next message box once it is up; `captions` gets its buttons'
+// captions and `defaultCaption` its default button's.
+void answerNextBox(QMessageBox::StandardButton button, const QString& shot, QStringList& captions,
+                   QString& defaultCaption) {
+    QTimer::singleShot(0, [=, &captions, &defaultCaption] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         QTest::qWait(50);
-        keepShot(box->grab().toImage(), QStringLiteral("confirm.png"));
+        keepShot(box->grab().toImage(), shot);
         for (QAbstractButton* b : box->buttons())
             captions << b->text();
         defaultCaption = box->defaultButton() ? box->defaultButton()->text() : QString();
-        box->button(QMessageBox::No)->click();
+        box->button(button)->click();
     });
+}
+
+TEST_F(DesktopLookTest, AConfirmAnswersWithChineseButtonsAndNoAsItsDefault) {
+    QStringList captions;
+    QString defaultCaption;
+    answerNextBox(QMessageBox::No, QStringLiteral("confirm.png"), captions, defaultCaption);
     ui::QtPrompts real;
     EXPECT_FALSE(real.confirm(QStringLiteral("该文档已被其他程序修改，是否覆盖？"), ui::DefaultButton::No));
     ASSERT_EQ(captions.size(), 2);
     EXPECT_TRUE(captions.join(' ').contains(QStringLiteral("是"))) << captions.join(' ').toStdString();
     EXPECT_TRUE(captions.join(' ').contains(QStringLiteral("否")));
+    EXPECT_TRUE(defaultCaption.contains(QStringLiteral("否")));
+
+    // The box that also lets the user stay where they are.
+    captions.clear();
+    answerNextBox(QMessageBox::Cancel, QStringLiteral("confirm-or-cancel.png"), captions, defaultCaption);
+    EXPECT_EQ(
+        real.confirmOrCancel(QStringLiteral("该文档已被其他程序修改，是否覆盖？"), ui::DefaultButton::No),
+        ui::YesNoCancel::Cancel);
+    ASSERT_EQ(captions.size(), 3);
+    EXPECT_TRUE(captions.join(' ').contains(QStringLiteral("取消"))) << captions.join(' ').toStdString();
     EXPECT_TRUE(defaultCaption.contains(QStringLiteral("否")));
 }
 
