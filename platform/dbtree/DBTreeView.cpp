@@ -314,6 +314,10 @@ bool TDBTreeView::viewportEvent(QEvent* event) {
 void TDBTreeView::mousePressEvent(QMouseEvent* event) {
     pressSelection_ = PressSelection::Kept;
     QTreeView::mousePressEvent(event);
+    // The press highlights the row it hit after a refused move took the current node
+    // back: the highlight goes back too.
+    if (pressSelection_ == PressSelection::Refused)
+        selectCurrentRecord();
 }
 
 void TDBTreeView::mouseDoubleClickEvent(QMouseEvent* event) {

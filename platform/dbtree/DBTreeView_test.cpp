@@ -451,6 +451,8 @@ TEST_F(TreeDropTest, EveryLeftClickIsReportedWithWhetherItMovedTheSelection) {
     click(Qt::LeftButton, onB);
     refuse = false;
     EXPECT_EQ(tree.selectedKey(), 2);
+    EXPECT_EQ(tree.selectionModel()->selectedRows(), QModelIndexList{tree.indexOfKey(2)})
+        << "the refused row is not highlighted";
     // A double click is two clicks (press, release, double click, release); only the
     // first moves the selection.
     click(Qt::LeftButton, onB);
