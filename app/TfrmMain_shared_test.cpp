@@ -310,6 +310,37 @@ TEST_F(SharedNotebookTest, ClosingKeepsTheOtherProgramsDocumentAndAsksOnlyAboutC
     expectSoundFile();
 }
 
+TEST_F(SharedNotebookTest, ChangesThatCanBeKeptNowhereAreDroppedOnlyOnYes) {
+    TfrmMain& a = openFirst();
+    const int node = nodeId(QStringLiteral("分页查询"));
+    const int other = int(a.tree->childKeys(0).front());
+    ASSERT_NE(other, node);
+    openSecond();
+    show(*other_, node, "oracle");
+    show(a, node, "oracle");
+    changeBehind(a, QStringLiteral("mine "), QStringLiteral("theirs "));
+    // No file can be written beside the notebook (its folder is gone, as far as A knows).
+    a.dm().databaseFileName = folder_ + "gone/n.mdb";
+    prompts.answerNo().answerNo();
+    a.tree->setCurrentIndex(a.tree->indexOfKey(other));
+    ASSERT_EQ(prompts.asked().size(), 2u);
+    EXPECT_EQ(prompts.last().kind, PromptKind::Confirm);
+    EXPECT_EQ(prompts.last().text, QStringLiteral("修改无法保存，也无法另存，是否放弃这些修改？"));
+    EXPECT_EQ(prompts.last().defaultValue, QStringLiteral("No"));
+    EXPECT_TRUE(a.meminfo->toPlainText().contains(QStringLiteral("修改无法另存:")));
+    EXPECT_EQ(a.tree->selectedKey(), node);
+    EXPECT_TRUE(editorText(a).contains(QStringLiteral("mine")));
+    EXPECT_TRUE(a.notebook().documents.modifiedFlag());
+
+    prompts.answerNo().answerYes();
+    a.tree->setCurrentIndex(a.tree->indexOfKey(other));
+    EXPECT_EQ(a.tree->selectedKey(), other);
+    EXPECT_FALSE(a.notebook().documents.modifiedFlag());
+    EXPECT_TRUE(textOnDisk(node, "oracle").contains(QStringLiteral("theirs")));
+    a.dm().databaseFileName = path_;
+    expectSoundFile();
+}
+
 TEST_F(SharedNotebookTest, ADocumentThatCannotBeReadSaysSoAndStaysReadOnly) {
     TfrmMain& a = openFirst();
     const int node = nodeId(QStringLiteral("分页查询"));

@@ -217,11 +217,17 @@ bool TDocuments::save(Purpose purpose) {
             QStringLiteral("保存失败:") + currentNodeName() + QStringLiteral("     ") + selectedItemText();
         if (!error.isEmpty())
             line += QLatin1Char('\r') + error;
-        // Leaving must not lose the changes: they go to a file, or the document stays.
-        if (purpose == Purpose::Leave)
-            left = keepCopy(line);
+        // Leaving must not lose the changes: they go to a file; when that fails too, the
+        // document stays unless the user drops them.
+        const bool kept = purpose == Purpose::Leave && keepCopy(line);
         w_.addMemoLine(line);
         setStatus(QString::fromUtf8(kSaveFailedStatus));
+        if (purpose == Purpose::Leave) {
+            left = kept ||
+                   ui::Prompts::instance().confirm(QString::fromUtf8(kDropChanges), ui::DefaultButton::No);
+            if (left)
+                modified_ = false;
+        }
     }
     FocusTreeThenEditor();
     return left;
@@ -239,7 +245,6 @@ bool TDocuments::keepCopy(QString& line) {
     }
     line += QLatin1Char('\r') + QString::fromUtf8(kKeptCopy) + QDir::toNativeSeparators(path) +
             QString::fromUtf8(kKeptCopyHint);
-    modified_ = false;
     return true;
 }
 

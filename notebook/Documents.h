@@ -30,7 +30,9 @@ class TDocuments {
     // Where the changes of a document left without storing them were kept.
     static constexpr const char* kKeptCopy = "您的修改已另存为:";
     static constexpr const char* kKeptCopyHint = "（可用\"导入单个文档\"找回）";
-    static constexpr const char* kKeptCopyFailed = "修改无法另存，文档未切换:";
+    static constexpr const char* kKeptCopyFailed = "修改无法另存:";
+    // When the changes can be neither stored nor kept: leaving drops them only on Yes.
+    static constexpr const char* kDropChanges = "修改无法保存，也无法另存，是否放弃这些修改？";
     // A document that could not be read: its line in the history memo and the status.
     static constexpr const char* kLoadFailed = "载入失败:";
     static constexpr const char* kLoadFailedStatus = "状态:载入失败，见历史信息。";
@@ -56,7 +58,7 @@ class TDocuments {
     // window closing): stores its changes. Changes that cannot be stored, or that the user
     // chooses not to store over what another program stored meanwhile, are kept in a file
     // beside the notebook. False when the document must stay on show: the user chose to
-    // stay, or its changes could be kept nowhere.
+    // stay, or to keep changes that could be kept nowhere.
     bool SaveIfModified();
     // Closing: stores the document, modified or not; false when the window must stay open.
     // An unchanged document is not stored over what another program stored meanwhile.
