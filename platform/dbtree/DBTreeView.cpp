@@ -314,8 +314,12 @@ bool TDBTreeView::viewportEvent(QEvent* event) {
 void TDBTreeView::mousePressEvent(QMouseEvent* event) {
     pressSelection_ = PressSelection::Kept;
     QTreeView::mousePressEvent(event);
-    // The press highlights the row it hit after a refused move took the current node
-    // back: the highlight goes back too.
+    unhighlightRefused();
+}
+
+// A press or key highlights the row it moved to after the view made the row current; when
+// that move was refused, the highlight goes back to the current node too.
+void TDBTreeView::unhighlightRefused() {
     if (pressSelection_ == PressSelection::Refused)
         selectCurrentRecord();
 }
@@ -345,7 +349,9 @@ void TDBTreeView::keyPressEvent(QKeyEvent* event) {
         event->accept();  // deleting is the program's command, not the tree's key
         return;
     }
+    pressSelection_ = PressSelection::Kept;
     QTreeView::keyPressEvent(event);
+    unhighlightRefused();
 }
 
 // --- queries

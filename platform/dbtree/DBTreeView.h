@@ -180,6 +180,7 @@ class TDBTreeView : public QTreeView {
     // it was on, the nodes are read again and the error is raised again.
     void runWrite(const std::function<void()>& write);
     void followSelection(const QModelIndex& current);
+    void unhighlightRefused();
     void prepareTitleEdit(TTreeNode* node);
     bool commitTitle(TTreeNode* node, const QString& text);
     int64_t dropTarget(const QPoint& pos) const;  // 0: empty space
@@ -193,8 +194,8 @@ class TDBTreeView : public QTreeView {
     bool syncing_ = false;           // the tree itself is moving the selection
     bool titleEditStarted_ = false;  // the open title editor put the record into edit state
     enum class PressSelection { Kept, Moved, Refused };
-    PressSelection pressSelection_ = PressSelection::Kept;  // what the last mouse press did
-    bool editEnded_ = false;         // a post or cancel of one record, its change event to come
+    PressSelection pressSelection_ = PressSelection::Kept;  // what the last press or key did
+    bool editEnded_ = false;  // a post or cancel of one record, its change event to come
 };
 
 }  // namespace dbtree

@@ -94,6 +94,9 @@ TEST_F(TreeTest, BeforeHookThatRaisesKeepsSelectionAndRecord) {
     clickNode(3);
     EXPECT_EQ(currentId(), 1);
     EXPECT_EQ(tree.selectedKey(), 1);
+    QTest::keyClick(&tree, Qt::Key_Down);
+    EXPECT_EQ(tree.selectedKey(), 1);
+    EXPECT_EQ(tree.selectionModel()->selectedRows(), QModelIndexList{tree.indexOfKey(1)});
     EXPECT_THAT(errors, IsEmpty());  // the silent abort
     tree.OnBeforeSelectionChange = [] { dataset::DatabaseError("cannot save"); };
     clickNode(3);
