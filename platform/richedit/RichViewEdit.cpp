@@ -19,6 +19,7 @@ TRichViewEdit::TRichViewEdit(QWidget* parent) : TCustomRichView(parent) {
     setUndoRedoEnabled(true);
     watchUndo();
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        keepTypingOutOfLinks();
         checkCurrentStyles();
         emit caretMove();
     });
@@ -371,6 +372,7 @@ void TRichViewEdit::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QTextEdit::keyPressEvent(e);
+    keepTypingOutOfLinks();  // a key that deletes next to the caret does not move it
 }
 
 void TRichViewEdit::keyReleaseEvent(QKeyEvent* e) {

@@ -159,6 +159,9 @@ class TRichViewEdit : public TCustomRichView {
     void undoStepAdded();
     void trimUndo();
     bool wordRangeAtCaret(int& start, int& end) const;
+    // At either end of a hyperlink (not inside one), text typed at the caret takes the
+    // style of the plain text around the link instead of joining it.
+    void keepTypingOutOfLinks();
 
     // Undo steps: taken (undoPos_, of which the oldest undoFloor_ are out of reach) and
     // undone (redoSteps_).
