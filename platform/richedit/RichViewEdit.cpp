@@ -371,6 +371,10 @@ void TRichViewEdit::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    if (tabInTable(e)) {
+        e->accept();
+        return;
+    }
     QTextEdit::keyPressEvent(e);
     keepTypingOutOfLinks();  // a key that deletes next to the caret does not move it
 }

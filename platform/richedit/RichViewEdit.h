@@ -10,6 +10,7 @@
 #include "platform/richedit/RVTableItem.h"
 
 class QMimeData;
+class QTextTable;
 
 struct TRVSearchOptions {
     bool matchCase = false;
@@ -162,6 +163,10 @@ class TRichViewEdit : public TCustomRichView {
     // At either end of a hyperlink (not inside one), text typed at the caret takes the
     // style of the plain text around the link instead of joining it.
     void keepTypingOutOfLinks();
+    // Tab and Shift+Tab in a table go to the next and previous cell (Tab in the last
+    // cell adds a row); Ctrl+Tab types a tab there. False for keys it leaves alone.
+    bool tabInTable(const QKeyEvent* e);
+    void appendTableRow(QTextTable* table);
 
     // Undo steps: taken (undoPos_, of which the oldest undoFloor_ are out of reach) and
     // undone (redoSteps_).

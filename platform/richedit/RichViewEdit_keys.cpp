@@ -1,5 +1,9 @@
-// What typing does next to hyperlinks.
+// What typing does next to hyperlinks, and Tab in tables.
+#include <QKeyEvent>
 #include <QTextBlock>
+#include <QTextTable>
+#include <algorithm>
+#include <vector>
 
 #include "platform/richedit/RVFormat.h"
 #include "platform/richedit/RichViewEdit.h"
@@ -55,6 +59,16 @@ int plainStyleAround(const QTextBlock& block, int from) {
     return -1;
 }
 
+// The cells of a table in reading order, each once (a merged cell at its top left).
+std::vector<QTextTableCell> cellsInOrder(QTextTable* table) {
+    std::vector<QTextTableCell> out;
+    for (int r = 0; r < table->rows(); ++r)
+        for (int k = 0; k < table->columns(); ++k)
+            if (const QTextTableCell cell = table->cellAt(r, k); cell.row() == r && cell.column() == k)
+                out.push_back(cell);
+    return out;
+}
+
 }  // namespace
 
 void TRichViewEdit::keepTypingOutOfLinks() {
@@ -70,4 +84,51 @@ void TRichViewEdit::keepTypingOutOfLinks() {
         return;
     const int style = plainStyleAround(block, pos);
     setCurrentCharFormat(RVFormat::charFormat(rvStyle(), style < 0 ? 0 : style));
+}
+
+bool TRichViewEdit::tabInTable(const QKeyEvent* e) {
+    if (e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab)
+        return false;
+    const QTextCursor c = textCursor();
+    QTextTable* table = c.currentTable();
+    if (!table)
+        return false;
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier && e->key() == Qt::Key_Tab) {
+        if (!isReadOnly())
+            insertText(QStringLiteral("\t"));
+        return true;
+    }
+    if (mods & ~Qt::ShiftModifier)
+        return false;
+    const bool forward = e->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
+    const std::vector<QTextTableCell> cells = cellsInOrder(table);
+    const QTextTableCell here = table->cellAt(c.position());
+    const auto at = std::find(cells.begin(), cells.end(), here);
+    if (at == cells.end())
+        return false;
+    if (forward && at + 1 == cells.end()) {
+        appendTableRow(table);
+        return true;
+    }
+    if (forward || at != cells.begin())
+        setTextCursor((forward ? at[1] : at[-1]).firstCursorPosition());
+    return true;
+}
+
+void TRichViewEdit::appendTableRow(QTextTable* table) {
+    if (isReadOnly())
+        return;
+    if (table->columns() > tableCellRoom()) {
+        emit tooManyTableCells();
+        return;
+    }
+    // The row goes below the caret's cell, as "insert row below" puts it.
+    TRVTableItem item(this, table);
+    const TRVSelectionBounds below = item.selectionBounds();
+    beginItemModify();
+    item.insertRowsBelow(1);
+    endItemModify();
+    setTextCursor(table->cellAt(below.topRow + below.rowSpan, 0).firstCursorPosition());
+    raiseChanged();
 }

@@ -3,6 +3,7 @@
 
 #include <QTest>
 #include <QTextBlock>
+#include <QTextTable>
 
 #include "platform/richedit/RVTestDocs.h"
 #include "platform/richedit/RichViewEdit.h"
@@ -123,6 +124,75 @@ TEST_F(KeysTest, TheStyleBoxesShowTheStyleTypingWillUseAtALinksEnd) {
     editor.applyTextStyle(kLink);
     QTest::keyClicks(&editor, QStringLiteral("ab"));
     EXPECT_EQ(items(0), "ab/4");
+}
+
+// Tab and Shift+Tab go from cell to cell in reading order, over merged cells; Tab in
+// the last cell adds a row, as one undo step. Ctrl+Tab puts a tab into the cell.
+TEST_F(KeysTest, TabMovesBetweenTableCells) {
+    editor.insertTable(2, 3);
+    QTextTable* table = editor.textCursor().currentTable();
+    ASSERT_NE(table, nullptr);
+    table->mergeCells(0, 1, 1, 2);  // row 0: (0,0) and (0,1..2); row 1: three cells
+    auto cellOfCaret = [&] {
+        const QTextTableCell cell = table->cellAt(editor.textCursor());
+        return std::make_pair(cell.row(), cell.column());
+    };
+    using Cell = std::pair<int, int>;
+    const std::vector<Cell> forward = {{0, 1}, {1, 0}, {1, 1}, {1, 2}};
+    for (const Cell& next : forward) {
+        QTest::keyClick(&editor, Qt::Key_Tab);
+        EXPECT_EQ(cellOfCaret(), next);
+    }
+    for (const Cell& back : {Cell{1, 1}, Cell{1, 0}, Cell{0, 1}, Cell{0, 0}, Cell{0, 0}}) {
+        QTest::keyClick(&editor, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(cellOfCaret(), back);
+    }
+    EXPECT_FALSE(editor.toPlainText().contains(QLatin1Char('\t')));
+
+    // Text typed after a Tab lands in the next cell; Tab in the last cell adds a row.
+    editor.setTextCursor(table->cellAt(1, 2).firstCursorPosition());
+    QTest::keyClicks(&editor, QStringLiteral("last"));
+    int changes = 0;
+    QObject::connect(&editor, &TCustomRichView::changed, [&] { ++changes; });
+    const int steps = editor.undoSteps();
+    QTest::keyClick(&editor, Qt::Key_Tab);
+    EXPECT_EQ(table->rows(), 3);
+    EXPECT_EQ(cellOfCaret(), Cell(2, 0));
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(editor.undoSteps(), steps + 1);
+    QTest::keyClicks(&editor, QStringLiteral("new"));
+    EXPECT_EQ(table->cellAt(2, 0).firstCursorPosition().block().text(), QStringLiteral("new"));
+    EXPECT_EQ(table->cellAt(1, 2).firstCursorPosition().block().text(), QStringLiteral("last"));
+    editor.undo();  // the typing
+    editor.undo();  // the row
+    EXPECT_EQ(table->rows(), 2);
+
+    // Ctrl+Tab puts a tab character into the cell; outside tables Tab types one.
+    editor.setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    QTest::keyClick(&editor, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(table->cellAt(0, 0).firstCursorPosition().block().text(), QStringLiteral("\t"));
+    QTextCursor below(editor.document());
+    below.movePosition(QTextCursor::End);
+    editor.setTextCursor(below);
+    QTest::keyClick(&editor, Qt::Key_Tab);
+    EXPECT_EQ(editor.document()->lastBlock().text(), QStringLiteral("\t"));
+}
+
+TEST_F(KeysTest, TabInTheLastCellAddsNoRowBeyondTheDocumentsCellLimit) {
+    ASSERT_TRUE(editor.insertTable(98, 102));
+    QTextCursor end(editor.document());
+    end.movePosition(QTextCursor::End);
+    editor.setTextCursor(end);
+    ASSERT_TRUE(editor.insertTable(1, 3));
+    ASSERT_EQ(editor.tableCellRoom(), 1);  // less than a row of three
+    QTextTable* table = editor.textCursor().currentTable();
+    editor.setTextCursor(table->cellAt(0, 2).firstCursorPosition());
+    int refused = 0;
+    QObject::connect(&editor, &TRichViewEdit::tooManyTableCells, [&] { ++refused; });
+    QTest::keyClick(&editor, Qt::Key_Tab);
+    EXPECT_EQ(table->rows(), 1);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(table->cellAt(editor.textCursor()).column(), 2);
 }
 
 }  // namespace
