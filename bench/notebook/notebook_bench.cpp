@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -67,8 +68,13 @@ std::string largeDocument(int seed) {
 
 class LargeNotebook {
   public:
+    // In the folder SCRIVORA_BENCH_KEEP names (made if need be), the notebooks stay after
+    // the run, so that the program itself can be measured on them.
     LargeNotebook() {
-        folder_ = dir_.path() + QLatin1Char('/');
+        const QString keep = qEnvironmentVariable("SCRIVORA_BENCH_KEEP");
+        if (!keep.isEmpty())
+            QDir().mkpath(keep);
+        folder_ = (keep.isEmpty() ? dir_.path() : QDir(keep).absolutePath()) + QLatin1Char('/');
         ui::ProgramFolder::setPath(folder_);
         notebook_maker::WritePlaceholder(folder_ + "data.lic");
         notebook_maker::NotebookOptions options;
@@ -147,8 +153,10 @@ void dropFromCache(const std::string& path) {
 const QString& compactedNotebook() {
     static const QString name = [] {
         const QString folder = notebookFile().folder();
-        for (const char* ext : {".mdb", ".xdb"})
+        for (const char* ext : {".mdb", ".xdb"}) {
+            QFile::remove(folder + "compacted" + ext);
             QFile::copy(folder + "large" + ext, folder + "compacted" + ext);
+        }
         tome::TTomeDatabase db;
         db.SetDatabaseName("bench_compact");
         db.SetFileName(Tdm::LocalPath(folder + "compacted.mdb"));
@@ -185,7 +193,7 @@ void addSpread(benchmark::State& state, const std::string& name, const std::vect
 void coldOpen(benchmark::State& state, const QString& name) {
     const std::string path = Tdm::LocalPath(notebookFile().folder() + name);
     openNext(name);
-    std::vector<double> ms, readPct, grownMiB, fileMiB;
+    std::vector<double> ms, readPct, grownMiB, fileMiB, totalMiB;
     const double size = double(std::filesystem::file_size(path));
     for (auto _ : state) {
         state.PauseTiming();
@@ -202,6 +210,7 @@ void coldOpen(benchmark::State& state, const QString& name) {
         readPct.push_back(100 * cachedBytes(path) / size);
         grownMiB.push_back((bench::StatusBytes("VmRSS:") - before) / (1 << 20));
         fileMiB.push_back((bench::StatusBytes("RssFile:") - fileBefore) / (1 << 20));
+        totalMiB.push_back(bench::StatusBytes("VmRSS:") / (1 << 20));
         session.reset();
         state.ResumeTiming();
     }
@@ -211,6 +220,7 @@ void coldOpen(benchmark::State& state, const QString& name) {
     addSpread(state, "read_pct", readPct);
     addSpread(state, "rss_grown_MiB", grownMiB);
     addSpread(state, "rss_file_grown_MiB", fileMiB);
+    addSpread(state, "rss_MiB", totalMiB);
 }
 
 void BM_ColdOpen(benchmark::State& state) {
