@@ -103,7 +103,7 @@ TfrmMain::TfrmMain(Tdm& dm, QWidget* parent)
             RichViewEdit1->selectAll();
     };
     workbench_ = std::make_unique<TSqlWorkbench>(sw);
-    OnRestart = &TfrmMain::restartProgram;
+    OnRestart = [this] { restartProgram(); };
     wireMenus();
     wireEditing();
     wireWeb();
@@ -330,6 +330,9 @@ void TfrmMain::showFieldSet() {
 }
 
 void TfrmMain::restartProgram() {
+    // The window closes first: the user may choose to stay on the shown document.
+    if (!close())
+        return;
     QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
     QCoreApplication::quit();
 }

@@ -125,7 +125,8 @@ class TfrmMain : public QMainWindow {
     QString currentColumnName() const;
     void setNotebookMenusEnabled(bool enabled);
     void showFieldSet();
-    static void restartProgram();
+    // Ends the program and starts it again, once the window has closed.
+    void restartProgram();
 
     Tdm& dm_;
     std::unique_ptr<TSettings> settings_;
