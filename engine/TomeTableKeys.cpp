@@ -30,12 +30,15 @@ TKeySearchResult TTomeTableIO::FindKeyPosition(const TTomeRowValues& values, con
     if (list.empty())
         return ksEmpty;
     int low = 0, high = static_cast<int>(list.size()) - 1;
-    // Rows are mostly added in key order: a key beyond the last one ends where the search
-    // would end, at the last row.
+    // Rows are mostly added in key order, and a new AutoInc row is checked with key 0: a key
+    // beyond the last or before the first one ends where the search would end, at that row.
+    // The two rows are the same on every search, so comparing with them costs little.
     if (CompareKey(values, list[high].Slot, index, partial, fieldCount) > 0) {
         position = high;
         return ksGreater;
     }
+    if (high > 0 && CompareKey(values, list[0].Slot, index, partial, fieldCount) < 0)
+        return ksSmaller;  // position 0
     TKeySearchResult code = ksEmpty;
     while (high >= low) {
         const int probe = (low + high) / 2;
