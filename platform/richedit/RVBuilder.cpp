@@ -8,6 +8,7 @@
 
 #include "platform/richedit/RVDocument.h"
 #include "platform/richedit/RVFormat.h"
+#include "platform/richedit/RVListMarkers.h"
 
 namespace RVBuilder {
 
@@ -41,7 +42,9 @@ class Builder {
                 continue;
             }
             const RVParagraph& p = block.para;
-            const QTextBlockFormat& bf = paraFormat(p.paraStyle);
+            const bool listed = p.listStyle >= 0 && sheet_.list(p.listStyle);
+            const QTextBlockFormat& bf = paraFormat(
+                p.paraStyle, listed ? RVListMarkers::firstLineIndent(sheet_, p.listStyle, p.listLevel) : 0);
             QTextCharFormat cf = firstCharFormat(p);
             if (first && !fresh) {
                 if (cursor.block().length() <= 1) {
@@ -56,7 +59,7 @@ class Builder {
             }
             first = false;
             fresh = false;
-            if (p.listStyle >= 0 && sheet_.list(p.listStyle))
+            if (listed)
                 addToList(cursor, lists, p.listStyle, p.listLevel);
             insertItems(cursor, p);
         }
@@ -81,10 +84,16 @@ class Builder {
         return it->second;
     }
 
-    const QTextBlockFormat& paraFormat(int style) {
-        auto it = blockFormats_.find(style);
-        if (it == blockFormats_.end())
-            it = blockFormats_.emplace(style, RVFormat::blockFormat(sheet_, style)).first;
+    // firstIndent: the first line's indent of a list paragraph.
+    const QTextBlockFormat& paraFormat(int style, int firstIndent) {
+        const auto key = std::make_pair(style, firstIndent);
+        auto it = blockFormats_.find(key);
+        if (it == blockFormats_.end()) {
+            QTextBlockFormat f = RVFormat::blockFormat(sheet_, style);
+            if (firstIndent)
+                f.setTextIndent(firstIndent);
+            it = blockFormats_.emplace(key, f).first;
+        }
         return it->second;
     }
 
@@ -185,7 +194,7 @@ class Builder {
     const TRVStyle& sheet_;
     TRVDocument& doc_;
     std::map<std::pair<int, QString>, QTextCharFormat> charFormats_;
-    std::map<int, QTextBlockFormat> blockFormats_;
+    std::map<std::pair<int, int>, QTextBlockFormat> blockFormats_;
 };
 
 }  // namespace

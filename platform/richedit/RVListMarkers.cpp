@@ -3,10 +3,12 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
+#include <algorithm>
 
 #include "platform/richedit/RVFormat.h"
 #include "platform/richedit/RVStyle.h"
@@ -15,15 +17,19 @@ namespace RVListMarkers {
 
 namespace {
 
+const TRVListLevel* levelOf(const TRVStyle& sheet, int listNo, int level) {
+    const TRVListStyle* style = sheet.list(listNo);
+    if (!style || style->levels.empty())
+        return nullptr;
+    return &style->levels[std::clamp(level, 0, int(style->levels.size()) - 1)];
+}
+
 const TRVListLevel* levelOf(const QTextBlock& block, const TRVStyle& sheet) {
     const QTextList* list = block.textList();
     if (!list || !list->format().hasProperty(RVFormat::ListStyleNo))
         return nullptr;
-    const TRVListStyle* style = sheet.list(list->format().intProperty(RVFormat::ListStyleNo));
-    if (!style || style->levels.empty())
-        return nullptr;
-    const int level = list->format().intProperty(RVFormat::ListLevel);
-    return &style->levels[std::clamp(level, 0, int(style->levels.size()) - 1)];
+    return levelOf(sheet, list->format().intProperty(RVFormat::ListStyleNo),
+                   list->format().intProperty(RVFormat::ListLevel));
 }
 
 QString letters(int n, char first) {
@@ -77,6 +83,37 @@ QTextBlock firstIn(const QTextDocument& doc, const QRectF& area) {
 
 }  // namespace
 
+int firstLineIndent(const TRVListLevel& level) {
+    return std::max(level.firstIndent, -std::max(0, level.leftIndent));
+}
+
+int firstLineIndent(const TRVStyle& sheet, int listNo, int level) {
+    const TRVListLevel* lv = levelOf(sheet, listNo, level);
+    return lv ? firstLineIndent(*lv) : 0;
+}
+
+int firstLineIndent(const QTextBlock& block, const TRVStyle& sheet) {
+    const TRVListLevel* lv = levelOf(block, sheet);
+    return lv ? firstLineIndent(*lv) : 0;
+}
+
+bool indentsFit(const QTextBlock& block, const TRVStyle& sheet) {
+    const QTextBlockFormat f = block.blockFormat();
+    // Outside lists a paragraph's indent is its style's left indent alone.
+    return f.textIndent() == firstLineIndent(block, sheet) && (block.textList() || f.indent() == 0);
+}
+
+void fitIndents(QTextCursor& cursor, const QTextBlock& block, const TRVStyle& sheet) {
+    if (indentsFit(block, sheet))
+        return;
+    QTextBlockFormat f = block.blockFormat();
+    f.setTextIndent(firstLineIndent(block, sheet));
+    if (!block.textList())
+        f.setIndent(0);
+    cursor.setPosition(block.position());
+    cursor.setBlockFormat(f);
+}
+
 QString text(const QTextBlock& block, const TRVStyle& sheet) {
     const TRVListLevel* level = levelOf(block, sheet);
     if (!level)
@@ -114,10 +151,13 @@ void paint(QPainter& painter, const QTextDocument& doc, const TRVStyle& sheet, c
         marker.beginLayout();
         QTextLine line = marker.createLine();
         marker.endLayout();
-        // On the first line's baseline, at the paragraph's left edge.
+        // On the first line's baseline, at the paragraph's left edge moved by the first
+        // line's indent.
         const QTextLine first = b.layout()->lineAt(0);
         const qreal baseline = box.top() + first.y() + first.ascent();
-        marker.draw(&painter, QPointF(box.left() + b.blockFormat().leftMargin(), baseline - line.ascent()));
+        const qreal x =
+            box.left() + b.blockFormat().leftMargin() + std::max(0.0, b.blockFormat().textIndent());
+        marker.draw(&painter, QPointF(x, baseline - line.ascent()));
     }
     painter.restore();
 }

@@ -5,10 +5,12 @@
 #include <QAbstractTextDocumentLayout>
 #include <QMimeData>
 #include <QPainter>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 
 #include "platform/richedit/RVPrint.h"
+#include "platform/richedit/RVRtf.h"
 #include "platform/richedit/RVTestDocs.h"
 #include "platform/richedit/RichViewEdit.h"
 
@@ -85,6 +87,83 @@ TEST_F(ListMarkersTest, TextStandsAtTheLevelsIndentAndTheMarkerInTheMarkersFont)
     load(numbers);
     EXPECT_EQ(block(0).layout()->lineAt(0).x(), 60);
     EXPECT_GT(markerWidth(editor.viewport()->grab().toImage()), small + 5);
+}
+
+// The first line of a list paragraph, marker and text, starts the level's first indent
+// right of the other lines (left when negative, never beyond the paragraph's edge).
+TEST_F(ListMarkersTest, TheFirstLineStandsAtTheLevelsFirstIndent) {
+    struct Case {
+        int firstIndent, leftIndent;
+        int firstLineX, otherLinesX, markerX;
+    };
+    const Case cases[] = {
+        {20, 30, 50, 30, 20}, {0, 24, 24, 24, 0}, {-10, 30, 20, 30, 0}, {-40, 30, 0, 30, 0}};
+    const QString words = QStringLiteral("words ").repeated(60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstIndent);
+        TRVListStyle numbers = TRVStyle::numberingTemplate();
+        numbers.levels[0].firstIndent = c.firstIndent;
+        numbers.levels[0].leftIndent = c.leftIndent;
+        sheet.listStyles = {numbers};
+        RVDocModel doc;
+        RVParagraph p = RVTestDocs::paragraph(words);
+        p.listStyle = 0;
+        doc.addParagraph(p);
+        doc.addParagraph(RVTestDocs::paragraph(words));
+        editor.resize(400, 300);
+        editor.loadModel(doc, sheet);
+        editor.format();
+        // As loaded, and as stored and loaded again.
+        TRichViewEdit reloaded;
+        reloaded.resize(400, 300);
+        ASSERT_TRUE(reloaded.loadFromBytes(editor.saveToBytes()));
+        reloaded.format();
+        EXPECT_EQ(reloaded.rvStyle().listStyles.at(0).levels.at(0).firstIndent, c.firstIndent);
+        // RTF puts the first line, with the marker, where the editor draws the marker.
+        const QByteArray rtf = RVRtf::write(sheet, doc);
+        const QByteArray indents = "\\fi" + QByteArray::number((c.markerX - c.leftIndent) * 15) + "\\li" +
+                                   QByteArray::number(c.leftIndent * 15);
+        EXPECT_EQ(rtf.count(indents), 2) << rtf.toStdString();  // the list table and the paragraph
+        for (TRichViewEdit* view : {&editor, &reloaded}) {
+            const QTextBlock b = view->document()->firstBlock();
+            ASSERT_GT(b.layout()->lineCount(), 1);
+            EXPECT_EQ(b.layout()->lineAt(0).x(), c.firstLineX);
+            EXPECT_EQ(b.layout()->lineAt(1).x(), c.otherLinesX);
+            // The marker's leftmost dark pixel, on the first line left of its text.
+            const QImage shot = view->viewport()->grab().toImage();
+            const QRectF box = view->document()->documentLayout()->blockBoundingRect(b);
+            const QTextLine first = b.layout()->lineAt(0);
+            int left = -1;
+            for (int y = int(box.top() + first.y()); y < int(box.top() + first.y() + first.height()); ++y)
+                for (int x = 0; x < int(box.left() + first.x()) && x < shot.width(); ++x)
+                    if (qGray(shot.pixel(x, y)) < 128 && (left < 0 || x < left))
+                        left = x;
+            const int markerX = left - int(box.left());
+            if (c.firstLineX >= 12) {  // room for the marker left of the text
+                EXPECT_GE(markerX, c.markerX);
+                EXPECT_LT(markerX, c.markerX + 6);
+            }
+        }
+    }
+
+    // Joining and leaving the list, by the list command and by Backspace at its start.
+    const QTextBlock plain = editor.document()->lastBlock();
+    RVTestDocs::select(editor, plain.position(), plain.position());
+    TRVListStyle numbers = TRVStyle::numberingTemplate();
+    numbers.levels[0].firstIndent = 20;
+    editor.rvStyle().listStyles.push_back(numbers);
+    editor.applyListStyle(int(editor.rvStyle().listStyles.size()) - 1);
+    editor.format();
+    EXPECT_EQ(plain.layout()->lineAt(0).x(), 44);
+    EXPECT_EQ(plain.layout()->lineAt(1).x(), 24);
+    editor.removeLists();
+    editor.format();
+    EXPECT_EQ(plain.layout()->lineAt(0).x(), 0);
+    RVTestDocs::select(editor, 0, 0);
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    editor.format();
+    EXPECT_EQ(editor.document()->firstBlock().textList(), nullptr);
+    EXPECT_EQ(editor.document()->firstBlock().layout()->lineAt(0).x(), 0);
 }
 
 TEST_F(ListMarkersTest, PrintedPagesCarryTheMarkers) {

@@ -2,9 +2,11 @@
 // paragraphs, hyperlinks, bookmarks for checkpoints, pictures and tables.
 #include <QBuffer>
 #include <QImage>
+#include <algorithm>
 #include <map>
 #include <set>
 
+#include "platform/richedit/RVListMarkers.h"
 #include "platform/richedit/RVRtf.h"
 
 namespace {
@@ -200,6 +202,14 @@ class RtfWriter {
         out_ += "}\n";
     }
 
+    // The text of a list paragraph at the level's left indent, the first line (with the
+    // marker) where the editor draws the marker.
+    static QByteArray levelIndents(const TRVListLevel& lv) {
+        const int marker = std::max(0, RVListMarkers::firstLineIndent(lv));
+        return "\\fi" + QByteArray::number((marker - lv.leftIndent) * kTwipsPerPixel) + "\\li" +
+               QByteArray::number(lv.leftIndent * kTwipsPerPixel);
+    }
+
     void writeListTable() {
         if (sheet_.listStyles.empty())
             return;
@@ -214,9 +224,7 @@ class RtfWriter {
                 } else {
                     out_ += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
                 }
-                out_ += "\\f" + QByteArray::number(fontIndex(lv.markerFont)) + "\\fi" +
-                        QByteArray::number((lv.firstIndent - lv.leftIndent) * kTwipsPerPixel) + "\\li" +
-                        QByteArray::number(lv.leftIndent * kTwipsPerPixel) + '}';
+                out_ += "\\f" + QByteArray::number(fontIndex(lv.markerFont)) + levelIndents(lv) + '}';
             }
             out_ += "\\listid" + QByteArray::number(int(i) + 1) + '}';
         }
@@ -274,8 +282,7 @@ class RtfWriter {
             out_ += "\\ls" + QByteArray::number(p.listStyle + 1) + "\\ilvl" + QByteArray::number(p.listLevel);
             int level = std::clamp(p.listLevel, 0, int(list->levels.size()) - 1);
             if (level >= 0)
-                out_ += "\\li" + QByteArray::number(list->levels[level].leftIndent * kTwipsPerPixel) +
-                        "\\fi-" + QByteArray::number(list->levels[level].leftIndent * kTwipsPerPixel);
+                out_ += levelIndents(list->levels[level]);
         }
         out_ += ' ';
         if (list) {

@@ -14,6 +14,7 @@
 #include "platform/richedit/RVDocument.h"
 #include "platform/richedit/RVFormat.h"
 #include "platform/richedit/RVLazyRelayout.h"
+#include "platform/richedit/RVListMarkers.h"
 
 TRichViewEdit::TRichViewEdit(QWidget* parent) : TCustomRichView(parent) {
     setUndoRedoEnabled(true);
@@ -376,6 +377,14 @@ void TRichViewEdit::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QTextEdit::keyPressEvent(e);
+    // Backspace at a list paragraph's start takes it out of the list, keeping Qt's indent;
+    // the paragraph goes back to its style's indents, as stored, in the same undo step.
+    if (!RVListMarkers::indentsFit(textCursor().block(), rvStyle())) {
+        QTextCursor fit(document());
+        fit.joinPreviousEditBlock();
+        RVListMarkers::fitIndents(fit, textCursor().block(), rvStyle());
+        fit.endEditBlock();
+    }
     keepTypingOutOfLinks();  // a key that deletes next to the caret does not move it
 }
 

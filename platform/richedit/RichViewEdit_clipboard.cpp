@@ -14,6 +14,7 @@
 #include "platform/richedit/RVDocument.h"
 #include "platform/richedit/RVExtractor.h"
 #include "platform/richedit/RVFormat.h"
+#include "platform/richedit/RVListMarkers.h"
 #include "platform/richedit/RVMimeTypes.h"
 #include "platform/richedit/RVRtf.h"
 #include "platform/richedit/RVStream.h"
@@ -213,6 +214,7 @@ void TRichViewEdit::assignStylesToRange(int start, int end) {
                                                                : TRVStyle::numberingTemplate());
             list->setFormat(RVFormat::listFormat(rvStyle(), no, 0));
         }
+        RVListMarkers::fitIndents(c, b, rvStyle());
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             QTextFragment frag = it.fragment();
             QTextCharFormat f = frag.charFormat();

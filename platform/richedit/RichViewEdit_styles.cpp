@@ -7,6 +7,7 @@
 
 #include "platform/richedit/RVFormat.h"
 #include "platform/richedit/RVLazyRelayout.h"
+#include "platform/richedit/RVListMarkers.h"
 #include "platform/richedit/RichViewEdit.h"
 
 namespace {
@@ -210,6 +211,7 @@ void TRichViewEdit::applyListStyle(int listNo) {
             c.setPosition(b.position());
             target = c.createList(RVFormat::listFormat(rvStyle(), listNo, 0));
         }
+        RVListMarkers::fitIndents(c, b, rvStyle());
     }
     c.endEditBlock();
 }
@@ -221,10 +223,7 @@ void TRichViewEdit::removeLists() {
     for (const QTextBlock& b : blocks) {
         if (QTextList* list = b.textList()) {
             list->remove(b);
-            QTextBlockFormat f = b.blockFormat();
-            f.setIndent(0);
-            c.setPosition(b.position());
-            c.setBlockFormat(f);
+            RVListMarkers::fitIndents(c, b, rvStyle());
         }
     }
     c.endEditBlock();
