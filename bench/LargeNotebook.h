@@ -12,9 +12,14 @@
 
 namespace bench {
 
+// How the nodes get their documents: with the new row, or as the program does it, a
+// new node first and its documents saved into it afterwards.
+enum class TDocuments { WithTheNode, SavedAfterwards };
+
 // Appends the 10,000 nodes to the tree table of the notebook `file`; `docs` are the stored
 // documents of the columns javascript, sqlserver and oracle, the same for every node.
-inline void FillLargeTree(const QString& file, const std::string (&docs)[3]) {
+inline void FillLargeTree(const QString& file, const std::string (&docs)[3],
+                          TDocuments when = TDocuments::WithTheNode) {
     static const char* const columns[] = {"javascript", "sqlserver", "oracle"};
     tome::TTomeTable t;
     t.SetDatabaseName(Tdm::LocalPath(file));
@@ -24,6 +29,10 @@ inline void FillLargeTree(const QString& file, const std::string (&docs)[3]) {
         t.Append();
         t.FieldByName("pr_parent")->SetAsInteger(parent);
         t.FieldByName("pr_name")->SetAsString(ui::Text936::encode(title));
+        if (when == TDocuments::SavedAfterwards) {
+            t.Post();
+            t.Edit();
+        }
         for (int c = 0; c < 3; ++c)
             t.FieldByName(columns[c])->SetAsString(docs[c]);
         t.Post();

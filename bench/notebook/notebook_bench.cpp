@@ -1,7 +1,8 @@
 // A notebook of 10,000 nodes whose documents in three columns are 100 KiB each:
 // opening it until the first document is shown (warm, and cold: the file dropped from
 // the page cache first, with the share of the file the open read and the resident
-// memory it took; cold also after a compaction), and switching between nodes (saving a
+// memory it took; cold also for a notebook whose documents were saved into nodes added
+// before them, and after a compaction), and switching between nodes (saving a
 // modified document, the markers of every column, showing the next document). Runs on
 // Qt's offscreen platform; the notebook (blobs compressed, as 3 GB of documents exceed
 // the file format's limit otherwise) is made once in a temporary folder.
@@ -81,8 +82,11 @@ class LargeNotebook {
         // 10,000 x 3 x 100 KiB does not fit the file format's 2 GiB uncompressed.
         options.compress = true;
         options.exportFolder = folder_ + "export";
+        const std::string docs[] = {largeDocument(1), largeDocument(2), largeDocument(3)};
         notebook_maker::MakeNotebook(folder_ + "large.mdb", options);
-        fill();
+        bench::FillLargeTree(folder_ + "large.mdb", docs);
+        notebook_maker::MakeNotebook(folder_ + "edited.mdb", options);
+        bench::FillLargeTree(folder_ + "edited.mdb", docs, bench::TDocuments::SavedAfterwards);
         QFile ini(folder_ + QStringLiteral("默认数据库.ini"));
         ini.open(QIODevice::WriteOnly);
         ini.write("large.mdb\r\n");
@@ -90,11 +94,6 @@ class LargeNotebook {
     const QString& folder() const { return folder_; }
 
   private:
-    void fill() {
-        const std::string docs[] = {largeDocument(1), largeDocument(2), largeDocument(3)};
-        bench::FillLargeTree(folder_ + "large.mdb", docs);
-    }
-
     QTemporaryDir dir_;
     QString folder_;
 };
@@ -228,6 +227,13 @@ void BM_ColdOpen(benchmark::State& state) {
     coldOpen(state, QStringLiteral("large.mdb"));
 }
 BENCHMARK(BM_ColdOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Filled as the program fills it: each node added, then its documents saved into it.
+void BM_ColdOpenNodesThenDocuments(benchmark::State& state) {
+    notebookFile();
+    coldOpen(state, QStringLiteral("edited.mdb"));
+}
+BENCHMARK(BM_ColdOpenNodesThenDocuments)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ColdOpenCompacted(benchmark::State& state) {
     coldOpen(state, compactedNotebook());
