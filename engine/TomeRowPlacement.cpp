@@ -92,14 +92,16 @@ int32_t TTomeTableIO::reservedArea() {
     return std::memcmp(mark, expected, sizeof mark) == 0 ? static_cast<int32_t>(area) : 0;
 }
 
-// Marks the areas after `area` as free up to the end of a new run, which ends with the
-// record tab chunk of `slot`. Written ahead of the row itself: an append cut short
+// Marks the areas after `area` as free up to the end of a new run for `slot` and the
+// slots after it: as many areas as the table has slots (so that runs grow with the
+// table and stay few), at least kRecordRunBytes of them, and none beyond the last slot
+// of the slot's record tab chunk. Written ahead of the row itself: an append cut short
 // leaves them free for the next one.
 void TTomeTableIO::reserveRun(int32_t area, int32_t slot) {
     if (recordSize_ < kFreeMarkSize)
         return;
     const int32_t room = kChunkEntries - slot % kChunkEntries;
-    const int32_t areas = std::min(std::max(kRecordRunBytes / recordSize_, 1), room);
+    const int32_t areas = std::min(std::max(kRecordRunBytes / recordSize_, slot), room);
     if (areas < 2)
         return;
     std::string marks(size_t(areas - 1) * size_t(recordSize_), '\0');

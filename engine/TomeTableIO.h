@@ -68,8 +68,8 @@ enum TKeySearchResult { ksEqual = 0, ksGreater = 1, ksSmaller = -1, ksEmpty = -2
 
 class TTomeTableIO {
   public:
-    // Appends keep the record areas of a table together in runs of about this many bytes,
-    // reserved at the end of the file when a run is used up.
+    // Appends keep the record areas of a table together in runs reserved at the end of
+    // the file when a run is used up: at least this many bytes, more as the table grows.
     static constexpr int32_t kRecordRunBytes = 16 << 10;
 
     TTomeTableIO(TTomeFileIO& file, std::string tableName);

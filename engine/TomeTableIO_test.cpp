@@ -184,6 +184,8 @@ TEST_F(TomeTableTest, RecordAreasOfAppendsLieTogetherInRuns) {
     eof = file_->EndOfFile();
     append(t, run + 3);
     EXPECT_EQ(area(run + 3), eof);
+    // Runs grow with the table: this one has as many areas as the table had slots.
+    EXPECT_EQ(int32At(bytes(), size_t(area(run + 3)) + 25), area(run + 3) + (run + 3) * size);
     for (int32_t s = 0; s < run + 4; ++s)
         ASSERT_EQ(t.ReadFieldOfSlot(s, 2), std::string(100, 'a' + s % 26)) << "slot " << s;
     writer.CloseTable();

@@ -83,6 +83,8 @@ class LargeNotebook {
         options.compress = true;
         options.exportFolder = folder_ + "export";
         const std::string docs[] = {largeDocument(1), largeDocument(2), largeDocument(3)};
+        for (const char* name : {"large.mdb", "large.xdb", "edited.mdb", "edited.xdb"})
+            QFile::remove(folder_ + name);
         notebook_maker::MakeNotebook(folder_ + "large.mdb", options);
         bench::FillLargeTree(folder_ + "large.mdb", docs);
         notebook_maker::MakeNotebook(folder_ + "edited.mdb", options);
