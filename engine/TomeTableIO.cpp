@@ -92,6 +92,14 @@ void TTomeTableIO::load() {
         if (!recordTab_[s].Deleted)
             orders_[0].push_back({recordTab_[s].DataOffset, s});
     hintRecordAreas();
+    // The first chunks of all chains at once; the ones after them are known only as the
+    // chains are read.
+    std::vector<int64_t> chainStarts;
+    for (const TTomeIndexEntry& x : desc_.Indexes)
+        if (x.ChainStart >= kHeaderSize && slots > 0)
+            chainStarts.push_back(x.ChainStart);
+    std::sort(chainStarts.begin(), chainStarts.end());
+    file_.Stream().WillRead(chainStarts, size_t(4 + std::min(slots, kChunkEntries) * kIndexTabItemSize));
     std::vector<int32_t> next;
     std::vector<bool> seen;
     for (size_t i = 0; i < indexes_.size(); ++i) {
@@ -173,6 +181,13 @@ void TTomeTableIO::buildDefinitions() {
     }
 }
 
+// A chunk is read page by page from the mapping; asked for first, its pages come in one
+// request instead of one each.
+void TTomeTableIO::readChunk(int32_t offset, uint8_t* buffer, size_t length) {
+    file_.Stream().WillRead({offset}, length);
+    file_.Stream().Read(offset, buffer, length);
+}
+
 void TTomeTableIO::readRecordTab() {
     const int32_t slots = desc_.SlotCount;
     recordTab_.resize(slots);
@@ -182,7 +197,7 @@ void TTomeTableIO::readRecordTab() {
         const int32_t n = std::min(kChunkEntries, slots - done);
         if (offset < kHeaderSize)
             DatabaseErrorFmt("Table '%s' is damaged", desc_.TableName);
-        file_.Stream().Read(offset, chunk.data(), 4 + n * kRecordTabItemSize);
+        readChunk(offset, chunk.data(), 4 + n * kRecordTabItemSize);
         recordChunks_.push_back(offset);
         for (int32_t k = 0; k < n; ++k) {
             const uint8_t* e = chunk.data() + 4 + k * kRecordTabItemSize;
@@ -204,7 +219,7 @@ std::optional<int32_t> TTomeTableIO::readChain(int index, std::vector<int32_t>& 
         const int32_t n = std::min(kChunkEntries, slots - done);
         if (offset < kHeaderSize)
             DatabaseErrorFmt("Table '%s' is damaged", desc_.TableName);
-        file_.Stream().Read(offset, chunk.data(), 4 + n * kIndexTabItemSize);
+        readChunk(offset, chunk.data(), 4 + n * kIndexTabItemSize);
         chainChunks_[index].push_back(offset);
         for (int32_t k = 0; k < n; ++k)
             next[done + k] = GetInt32(chunk.data() + 4 + k * kIndexTabItemSize + 4);

@@ -134,6 +134,7 @@ class TTomeTableIO {
     void unload();
     void buildDefinitions();
     void readRecordTab();
+    void readChunk(int32_t offset, uint8_t* buffer, size_t length);
     std::optional<int32_t> readChain(int index, std::vector<int32_t>& next);
     void syncWithFile();  // under the lock: reload when another process changed the table
     const std::vector<int32_t>& tabChunks(size_t list) const;
