@@ -2,6 +2,7 @@
 
 #include <QTextTable>
 
+#include "platform/richedit/RVFormat.h"
 #include "platform/richedit/RichViewEdit.h"
 
 namespace {
@@ -60,6 +61,30 @@ bool lineHoldsNoCell(QTextTable* t, int r, bool byColumn) {
     return true;
 }
 
+// Gives the cells of the rows (columns when byColumn) first .. first+count-1, just
+// inserted, the text and paragraph style of the cell beside each: before them, or after
+// them when they come first. Qt leaves new cells without either, so that typing there
+// would show Qt's default font where the document stores the first style.
+void styleNewCells(const TRVStyle& sheet, QTextTable* t, int first, int count, bool byColumn) {
+    const int lines = byColumn ? t->columns() : t->rows();
+    const int from = first > 0 ? first - 1 : first + count;
+    if (from >= lines)
+        return;
+    const int across = byColumn ? t->rows() : t->columns();
+    for (int r = first; r < first + count; ++r) {
+        for (int k = 0; k < across; ++k) {
+            const QTextTableCell cell = byColumn ? t->cellAt(k, r) : t->cellAt(r, k);
+            if ((byColumn ? cell.column() : cell.row()) != r || (byColumn ? cell.row() : cell.column()) != k)
+                continue;  // a merged cell that only grew
+            const QTextCursor beside =
+                (byColumn ? t->cellAt(k, from) : t->cellAt(from, k)).firstCursorPosition();
+            QTextCursor c = cell.firstCursorPosition();
+            c.setBlockFormat(RVFormat::blockFormat(sheet, RVFormat::paraStyleOf(beside.blockFormat())));
+            c.setBlockCharFormat(RVFormat::charFormat(sheet, RVFormat::textStyleOf(beside.charFormat())));
+        }
+    }
+}
+
 }  // namespace
 
 int TRVTableItem::rowCount() const {
@@ -83,22 +108,32 @@ TRVSelectionBounds TRVTableItem::selectionBounds() const {
     return {box.row, box.col, box.colSpan, box.rowSpan};
 }
 
+void TRVTableItem::insertRowsAt(int row, int count) {
+    table_->insertRows(row, count);
+    styleNewCells(editor_->rvStyle(), table_, row, count, false);
+}
+
+void TRVTableItem::insertColsAt(int col, int count) {
+    table_->insertColumns(col, count);
+    styleNewCells(editor_->rvStyle(), table_, col, count, true);
+}
+
 void TRVTableItem::insertRowsAbove(int count) {
-    table_->insertRows(selectionBounds().topRow, count);
+    insertRowsAt(selectionBounds().topRow, count);
 }
 
 void TRVTableItem::insertRowsBelow(int count) {
     TRVSelectionBounds b = selectionBounds();
-    table_->insertRows(b.topRow + b.rowSpan, count);
+    insertRowsAt(b.topRow + b.rowSpan, count);
 }
 
 void TRVTableItem::insertColsLeft(int count) {
-    table_->insertColumns(selectionBounds().leftCol, count);
+    insertColsAt(selectionBounds().leftCol, count);
 }
 
 void TRVTableItem::insertColsRight(int count) {
     TRVSelectionBounds b = selectionBounds();
-    table_->insertColumns(b.leftCol + b.colSpan, count);
+    insertColsAt(b.leftCol + b.colSpan, count);
 }
 
 void TRVTableItem::deleteSelectedRows() {

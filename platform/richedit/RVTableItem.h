@@ -40,6 +40,9 @@ class TRVTableItem {
     void deleteTable();
 
   private:
+    void insertRowsAt(int row, int count);
+    void insertColsAt(int col, int count);
+
     TRichViewEdit* editor_;
     QTextTable* table_;
 };

@@ -4,6 +4,7 @@
 
 #include <QTextTable>
 
+#include "platform/richedit/RVFormat.h"
 #include "platform/richedit/RichViewEdit.h"
 
 namespace {
@@ -149,6 +150,41 @@ TEST_F(TableTest, InnermostScopeIsTheCell) {
     for (int i = 0; i < outer.itemCount(); ++i)
         hasTable = hasTable || outer.itemKind(i) == TRVItemKind::Table;
     EXPECT_TRUE(hasTable);
+}
+
+// New cells take the text and paragraph style of the cell beside them: what is typed there
+// shows as it is stored.
+TEST(TableStylesTest, NewCellsTakeTheStylesOfTheCellsBesideThem) {
+    TRichViewEdit editor;
+    editor.applyTextStyle(3);
+    ASSERT_TRUE(editor.insertTable(2, 2));
+    QTextTable* table = editor.textCursor().currentTable();
+    editor.setTextCursor(table->cellAt(1, 1).firstCursorPosition());
+    editor.applyParaStyle(1);
+    auto styles = [&](int row, int col) {
+        const QTextCursor c = table->cellAt(row, col).firstCursorPosition();
+        const QTextCharFormat f = c.charFormat();
+        return QStringLiteral("%1/%2/%3")
+            .arg(f.hasProperty(RVFormat::TextStyleNo) ? f.intProperty(RVFormat::TextStyleNo) : -1)
+            .arg(c.blockFormat().hasProperty(RVFormat::ParaStyleNo) ? RVFormat::paraStyleOf(c.blockFormat())
+                                                                    : -1)
+            .arg(f.fontItalic() ? QStringLiteral("italic") : QStringLiteral("upright"))
+            .toStdString();
+    };
+    ASSERT_EQ(styles(1, 1), "3/1/italic");
+    TRVTableItem item = *editor.tableAtCaret();
+    item.insertRowsBelow(1);  // row 2, below the caret's row
+    EXPECT_EQ(styles(2, 0), "3/0/italic");
+    EXPECT_EQ(styles(2, 1), "3/1/italic");
+    item.insertColsRight(1);  // column 2
+    EXPECT_EQ(styles(1, 2), "3/1/italic");
+    EXPECT_EQ(styles(0, 2), "3/0/italic");
+    editor.setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    item.insertRowsAbove(1);  // a new row 0, above the first
+    EXPECT_EQ(styles(0, 0), "3/0/italic");
+    item.insertColsLeft(1);  // a new column 0
+    EXPECT_EQ(styles(2, 0), "3/0/italic");
+    EXPECT_EQ(styles(2, 2), "3/1/italic");  // the first paragraph-styled cell, moved
 }
 
 }  // namespace
