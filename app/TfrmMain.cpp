@@ -160,11 +160,11 @@ void TfrmMain::buildFeatures() {
             names << TColumnGroup::ColumnNameOf(rg1->itemText(i));
         return names;
     };
-    x.loadDocument = [this](const QString& column) {
-        TDocumentIO::LoadDocument(*RichViewEdit1, dm_.ttTree, column);
+    x.shownDocument = [this](const QString& column) {
+        return TDocumentIO::ShownNative(*RichViewEdit1, dm_.ttTree, column);
     };
-    x.storeDocument = [this](const QString& column) {
-        return TDocumentIO::StoreDocument(*RichViewEdit1, dm_.ttTree, column, *settings_);
+    x.storeDocument = [this](const QString& column, const QByteArray& native) {
+        return TDocumentIO::StoreNative(*RichViewEdit1, dm_.ttTree, column, native, *settings_);
     };
     x.finishTitleEdit = [this] { tree->finishTitleEdit(); };
     x.saveIfModified = [&docs] { return docs.SaveIfModified(); };

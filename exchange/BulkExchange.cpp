@@ -1,5 +1,6 @@
 #include "exchange/BulkExchange.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProgressBar>
 
@@ -12,7 +13,6 @@
 #include "exchange/TreeListing.h"
 #include "exchange/WholeFile.h"
 #include "platform/dbtree/ViewErrors.h"
-#include "platform/richedit/RichViewEdit.h"
 #include "platform/ui/Prompts.h"
 #include "platform/ui/Text936.h"
 
@@ -76,12 +76,13 @@ void TBulkExchange::setProgress(int recNo, int count) {
     if (!w_.pb1 || count <= 0)
         return;
     const int value = static_cast<int>(std::lround(recNo * double(kProgressSteps) / count));
-    if (value == w_.pb1->value())
-        return;
     w_.pb1->setValue(value);
     if (lastPaint_.isValid() && lastPaint_.elapsed() < kPaintInterval && value < kProgressSteps)
         return;
+    // The window paints (and its clock ticks) while the loop runs; what the user does
+    // waits for the end of the command.
     w_.pb1->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     lastPaint_.start();
 }
 
@@ -133,17 +134,18 @@ int TBulkExchange::ExportTo(const QString& folder) {
                                             QString::fromStdString(t.FieldByName(s::kNodeLevel)->AsString()),
                                             ui::Text936::decode(t.FieldByName(s::kNodeName)->AsString()));
             for (const QString& column : columns) {
+                std::optional<QByteArray> bytes;
                 try {
-                    w_.loadDocument(column);
+                    bytes = w_.shownDocument(column);
                 } catch (...) {
                     w_.addMemoLine(dbview::ErrorMessage(std::current_exception()));
                     continue;
                 }
-                if (w_.editor->plainTextLength() > 0) {
+                if (bytes) {
                     const QString path = DocumentFile(folder, prId, column);
                     QFile f(path);
-                    const QByteArray bytes = w_.editor->saveToBytes();
-                    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+                    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                        f.write(*bytes) != bytes->size())
                         exchange::FileError(path, f.errorString());
                     ++files;
                 }
@@ -259,11 +261,16 @@ int TBulkExchange::ImportDocuments(const QString& folder) {
         const int prId = t.FieldByName(s::kNodeId)->AsInteger();
         for (const QString& column : columns) {
             const QString path = DocumentFile(folder, prId, column);
-            if (!QFile::exists(path))
+            QFile f(path);
+            if (!f.exists())
                 continue;
-            w_.editor->loadFromFile(path);
-            w_.editor->reformat();
-            if (w_.storeDocument(column))
+            // A file that cannot be read stores nothing (and never the document before).
+            const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            if (f.error() != QFileDevice::NoError) {
+                w_.addMemoLine(path + QStringLiteral(": ") + f.errorString());
+                continue;
+            }
+            if (w_.storeDocument(column, bytes))
                 ++stored;
         }
         t.Next();

@@ -35,8 +35,8 @@ class TBulkExchange {
     static QString DocumentFile(const QString& folder, int prId, const QString& column);
 
   private:
-    // Shows the bar at 0 / sets it / hides it; the bar repaints at once, while it moves at
-    // most every few hundredths of a second.
+    // Shows the bar at 0 / sets it / hides it. Every few hundredths of a second the bar
+    // repaints and the window handles its pending events, user input excepted.
     void startProgress();
     void setProgress(int recNo, int count);
     void endProgress();

@@ -3,10 +3,12 @@
 // owner of the notebook hands in.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QPlainTextEdit;
 class QProgressBar;
@@ -25,10 +27,12 @@ struct TExchangeWidgets {
 
     // The shown columns' names, in the column group's order.
     std::function<QStringList()> shownColumns;
-    // The column's document of the current node into the editor (placeholder when empty).
-    std::function<void(const QString& column)> loadDocument;
-    // The editor's document into the column of the current node; false after its warning.
-    std::function<bool(const QString& column)> storeDocument;
+    // The native bytes of the column's document of the current node as the editor would
+    // show it (the placeholder for one without text); none when that has no text.
+    std::function<std::optional<QByteArray>(const QString& column)> shownDocument;
+    // Stores a native document into the column of the current node as the editor would
+    // after loading it; false after its warning.
+    std::function<bool(const QString& column, const QByteArray& native)> storeDocument;
     // Ends an in-place title edit of the tree, writing what was typed.
     std::function<void()> finishTitleEdit;
     // Stores the shown document's changes; false when it must stay on show.

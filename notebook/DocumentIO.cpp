@@ -4,13 +4,13 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
+#include <functional>
 
 #include "datamodule/NotebookSchema.h"
 #include "datamodule/Settings.h"
 #include "datamodule/StoredDocument.h"
 #include "platform/dataset/DataSet.h"
-#include "platform/richedit/RVStream.h"
+#include "platform/richedit/RVRoundTrip.h"
 #include "platform/richedit/RichViewEdit.h"
 #include "platform/ui/ProgramFolder.h"
 #include "platform/ui/Prompts.h"
@@ -21,33 +21,89 @@ QByteArray blobOf(dataset::TDataSet& table, const QString& column) {
     return QByteArray::fromStdString(table.FieldByName(column.toStdString())->AsString());
 }
 
-// Whether the editor would report text for the document: the editor also counts the
-// paragraph breaks it keeps around a table.
-bool modelHasText(const QByteArray& bytes) {
-    TRVStyle sheet;
-    RVDocModel doc;
-    if (!RVStream::read(bytes, sheet, doc))
-        return false;
-    return !doc.plainText().isEmpty() ||
-           std::any_of(doc.blocks.begin(), doc.blocks.end(), [](const RVBlock& b) { return b.isTable(); });
-}
-
-// Whether the placeholder has text; remembered per file, size and modification time.
-bool placeholderHasText() {
-    static QString path;
-    static QDateTime stamp;
-    static qint64 size = -1;
-    static bool hasText = false;
-    const QString current = TDocumentIO::PlaceholderPath();
-    const QFileInfo info(current);
-    if (current != path || info.lastModified() != stamp || info.size() != size) {
-        path = current;
-        stamp = info.lastModified();
-        size = info.size();
-        QFile f(current);
-        hasText = f.open(QIODevice::ReadOnly) && modelHasText(f.readAll());
+// The placeholder file, read again only when it changed.
+class Placeholder {
+  public:
+    static Placeholder& current() {
+        static Placeholder p;
+        p.refresh();
+        return p;
     }
-    return hasText;
+
+    bool hasText() const {
+        if (!readable_)
+            return false;
+        return loaded_ ? loaded_->hasText : true;  // a table the editor may leave out
+    }
+
+    // What the editor saves after loading it, when it then reports text.
+    std::optional<QByteArray> shownNative(TRichViewEdit& editor) {
+        if (!shown_) {
+            if (!readable_ || (loaded_ && !loaded_->hasText)) {
+                shown_.emplace();
+            } else if (loaded_ && loaded_->native) {
+                shown_ = loaded_->native;
+            } else {
+                editor.loadFromBytes(bytes_);
+                shown_.emplace(editor.plainTextLength() > 0 ? std::optional(editor.saveToBytes())
+                                                            : std::nullopt);
+            }
+        }
+        return *shown_;
+    }
+
+  private:
+    void refresh() {
+        const QString path = TDocumentIO::PlaceholderPath();
+        const QFileInfo info(path);
+        if (path == path_ && info.lastModified() == stamp_ && info.size() == size_)
+            return;
+        path_ = path;
+        stamp_ = info.lastModified();
+        size_ = info.size();
+        QFile f(path);
+        readable_ = f.open(QIODevice::ReadOnly);
+        bytes_ = readable_ ? f.readAll() : QByteArray();
+        loaded_ = RVRoundTrip::load(bytes_);
+        shown_.reset();
+    }
+
+    QString path_;
+    QDateTime stamp_;
+    qint64 size_ = -1;
+    bool readable_ = false;
+    QByteArray bytes_;
+    std::optional<RVRoundTrip::Loaded> loaded_;
+    std::optional<std::optional<QByteArray>> shown_;
+};
+
+// Stores the bytes `native()` gives into the column of the current record and posts it.
+bool storeBytes(dataset::TDataSet& table, const QString& column, const TSettings& settings,
+                const std::function<QByteArray()>& native, QByteArray* written) {
+    dataset::TField& field = *table.FieldByName(column.toStdString());
+    try {
+        if (table.State() != dataset::dsEdit && table.State() != dataset::dsInsert)
+            table.Edit();
+    } catch (const std::exception&) {
+        ui::Prompts::instance().showWarning(settings.ReadSetting(5));
+        return false;
+    }
+    const QByteArray bytes = notebook::StoredDocument::encode(native());
+    {
+        std::unique_ptr<dataset::TStream> stream = table.CreateBlobStream(field, dataset::bmWrite);
+        stream->WriteBuffer(bytes.constData(), bytes.size());
+    }
+    try {
+        table.Post();
+    } catch (const std::exception&) {
+        // Nothing half-written stays behind in the record.
+        table.Cancel();
+        ui::Prompts::instance().showWarning(QString::fromUtf8(TDocumentIO::kPostFailed));
+        return false;
+    }
+    if (written)
+        *written = bytes;
+    return true;
 }
 
 }  // namespace
@@ -75,33 +131,38 @@ bool TDocumentIO::LoadStored(TRichViewEdit& editor, const QByteArray& stored) {
 
 bool TDocumentIO::StoreDocument(TRichViewEdit& editor, dataset::TDataSet& table, const QString& column,
                                 const TSettings& settings, QByteArray* written) {
-    dataset::TField& field = *table.FieldByName(column.toStdString());
-    try {
-        if (table.State() != dataset::dsEdit && table.State() != dataset::dsInsert)
-            table.Edit();
-    } catch (const std::exception&) {
-        ui::Prompts::instance().showWarning(settings.ReadSetting(5));
-        return false;
+    return storeBytes(
+        table, column, settings, [&editor] { return editor.saveToBytes(); }, written);
+}
+
+std::optional<QByteArray> TDocumentIO::ShownNative(TRichViewEdit& editor, dataset::TDataSet& table,
+                                                   const QString& column) {
+    const QByteArray stored = blobOf(table, column);
+    if (const std::optional<RVRoundTrip::Loaded> loaded = RVRoundTrip::load(stored)) {
+        if (!loaded->hasText)
+            return Placeholder::current().shownNative(editor);
+        if (loaded->native)
+            return loaded->native;
     }
-    const QByteArray bytes = notebook::StoredDocument::encode(editor.saveToBytes());
-    {
-        std::unique_ptr<dataset::TStream> stream = table.CreateBlobStream(field, dataset::bmWrite);
-        stream->WriteBuffer(bytes.constData(), bytes.size());
-    }
-    try {
-        table.Post();
-    } catch (const std::exception&) {
-        // Nothing half-written stays behind in the record.
-        table.Cancel();
-        ui::Prompts::instance().showWarning(QString::fromUtf8(kPostFailed));
-        return false;
-    }
-    if (written)
-        *written = bytes;
-    return true;
+    LoadStored(editor, stored);
+    return editor.plainTextLength() > 0 ? std::optional(editor.saveToBytes()) : std::nullopt;
+}
+
+bool TDocumentIO::StoreNative(TRichViewEdit& editor, dataset::TDataSet& table, const QString& column,
+                              const QByteArray& native, const TSettings& settings) {
+    return storeBytes(
+        table, column, settings,
+        [&] {
+            const std::optional<RVRoundTrip::Loaded> loaded = RVRoundTrip::load(native);
+            if (loaded && loaded->native)
+                return *loaded->native;
+            editor.loadFromBytes(native);
+            return editor.saveToBytes();
+        },
+        nullptr);
 }
 
 bool TDocumentIO::ShowsText(dataset::TDataSet& table, const QString& column) {
-    const QByteArray bytes = blobOf(table, column);
-    return modelHasText(bytes) || placeholderHasText();
+    const std::optional<RVRoundTrip::Loaded> loaded = RVRoundTrip::load(blobOf(table, column));
+    return (loaded ? loaded->hasText : true) || Placeholder::current().hasText();
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 class TRichViewEdit;
 class TSettings;
@@ -27,6 +28,15 @@ class TDocumentIO {
     // stored go to `written` when given.
     static bool StoreDocument(TRichViewEdit& editor, dataset::TDataSet& table, const QString& column,
                               const TSettings& settings, QByteArray* written = nullptr);
+    // The native bytes the editor holds after LoadDocument of the column of the current
+    // record, when it then reports text; none when it shows no text. The editor is used
+    // only for a document its bytes alone cannot tell, and is then left holding it.
+    static std::optional<QByteArray> ShownNative(TRichViewEdit& editor, dataset::TDataSet& table,
+                                                 const QString& column);
+    // StoreDocument of the editor's document after loading the native bytes `native`; the
+    // editor is used only for a document the bytes alone cannot tell.
+    static bool StoreNative(TRichViewEdit& editor, dataset::TDataSet& table, const QString& column,
+                            const QByteArray& native, const TSettings& settings);
     // Whether the column's document of the current record, as the editor would show it
     // (the placeholder for one without text), has text. Reads without an editor.
     static bool ShowsText(dataset::TDataSet& table, const QString& column);
