@@ -1,6 +1,5 @@
 #include "exchange/BulkExchange.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProgressBar>
 
@@ -10,6 +9,7 @@
 #include "datamodule/Settings.h"
 #include "datamodule/StatusPanels.h"
 #include "datamodule/Tdm.h"
+#include "exchange/LoopPacer.h"
 #include "exchange/TreeListing.h"
 #include "exchange/WholeFile.h"
 #include "platform/dbtree/ViewErrors.h"
@@ -59,7 +59,6 @@ namespace {
 // The bar counts in tenths of a percent, so that it moves several times a second even on
 // a slow run; it still shows whole percents.
 constexpr int kProgressSteps = 1000;
-constexpr qint64 kPaintInterval = 40;  // ms
 }  // namespace
 
 void TBulkExchange::startProgress() {
@@ -69,7 +68,6 @@ void TBulkExchange::startProgress() {
     w_.pb1->setValue(0);
     w_.pb1->show();
     w_.pb1->repaint();
-    lastPaint_.start();
 }
 
 void TBulkExchange::setProgress(int recNo, int count) {
@@ -77,13 +75,8 @@ void TBulkExchange::setProgress(int recNo, int count) {
         return;
     const int value = static_cast<int>(std::lround(recNo * double(kProgressSteps) / count));
     w_.pb1->setValue(value);
-    if (lastPaint_.isValid() && lastPaint_.elapsed() < kPaintInterval && value < kProgressSteps)
-        return;
-    // The window paints (and its clock ticks) while the loop runs; what the user does
-    // waits for the end of the command.
-    w_.pb1->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    lastPaint_.start();
+    if (value == kProgressSteps)
+        w_.pb1->repaint();  // the full bar shows with the closing message
 }
 
 void TBulkExchange::endProgress() {
@@ -126,6 +119,7 @@ int TBulkExchange::ExportTo(const QString& folder) {
         HeldPosition held(t);
         const int count = t.RecordCount();
         startProgress();
+        TLoopPacer pacer(t, w_.pb1);
         int recNo = 0;
         for (t.First(); !t.Eof(); t.Next()) {
             ++recNo;
@@ -151,6 +145,7 @@ int TBulkExchange::ExportTo(const QString& folder) {
                 }
             }
             setProgress(recNo, count);
+            pacer.step();
         }
     }
     exchange::WriteWholeFile(folder + QString::fromLatin1(kListFile), listing);
@@ -212,37 +207,42 @@ bool TBulkExchange::ImportTree(const QString& folder) {
         dataset::TDataSet& t;
         ~Enable() { t.EnableControls(); }
     } enable{t};
-    try {
-        while (!t.IsEmpty()) {
-            t.First();
-            t.Delete();
-        }
-    } catch (const std::exception&) {
-        failTree();
-        return false;
-    }
-    for (const TListingLine& line : lines) {
+    {
+        TLoopPacer pacer(t, w_.pb1);
         try {
-            t.Append();
-            auto set = [&t](const char* field, const QString& text) {
-                if (text.isEmpty())
-                    t.FieldByName(field)->Clear();
-                else
-                    t.FieldByName(field)->SetAsString(ui::Text936::encode(text));
-            };
-            set(s::kNodeId, line.prId);
-            set(s::kNodeParent, line.parent);
-            t.FieldByName(s::kNodeName)->SetAsString(ui::Text936::encode(line.title, s::kNodeNameBytes));
-            set(s::kNodeLevel, line.level);
-            t.FieldByName(s::kNodeFlag)->SetAsString("True");
-            t.Post();
-        } catch (const std::exception&) {
-            try {
-                t.Cancel();
-            } catch (...) {
+            while (!t.IsEmpty()) {
+                t.First();
+                t.Delete();
+                pacer.step();
             }
+        } catch (const std::exception&) {
             failTree();
             return false;
+        }
+        for (const TListingLine& line : lines) {
+            try {
+                t.Append();
+                auto set = [&t](const char* field, const QString& text) {
+                    if (text.isEmpty())
+                        t.FieldByName(field)->Clear();
+                    else
+                        t.FieldByName(field)->SetAsString(ui::Text936::encode(text));
+                };
+                set(s::kNodeId, line.prId);
+                set(s::kNodeParent, line.parent);
+                t.FieldByName(s::kNodeName)->SetAsString(ui::Text936::encode(line.title, s::kNodeNameBytes));
+                set(s::kNodeLevel, line.level);
+                t.FieldByName(s::kNodeFlag)->SetAsString("True");
+                t.Post();
+                pacer.step();
+            } catch (const std::exception&) {
+                try {
+                    t.Cancel();
+                } catch (...) {
+                }
+                failTree();
+                return false;
+            }
         }
     }
     TSettings::RefreshKeepingPosition(t);
@@ -256,6 +256,7 @@ int TBulkExchange::ImportDocuments(const QString& folder) {
     HeldPosition held(t);
     const int count = t.RecordCount();
     startProgress();
+    TLoopPacer pacer(t, w_.pb1);
     int recNo = 0;
     for (t.First(); !t.Eof();) {
         const int prId = t.FieldByName(s::kNodeId)->AsInteger();
@@ -275,6 +276,7 @@ int TBulkExchange::ImportDocuments(const QString& folder) {
         }
         t.Next();
         setProgress(++recNo, count);
+        pacer.step();
     }
     return stored;
 }

@@ -2,7 +2,6 @@
 // document with text as "<pr_id>_<column>.bin" in the export folder, and back.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QString>
 
 #include "exchange/ExchangeWidgets.h"
@@ -35,13 +34,11 @@ class TBulkExchange {
     static QString DocumentFile(const QString& folder, int prId, const QString& column);
 
   private:
-    // Shows the bar at 0 / sets it / hides it. Every few hundredths of a second the bar
-    // repaints and the window handles its pending events, user input excepted.
+    // Shows the bar at 0 / sets it / hides it; the loops' pacer repaints it.
     void startProgress();
     void setProgress(int recNo, int count);
     void endProgress();
     void failTree();
 
     TExchangeWidgets w_;
-    QElapsedTimer lastPaint_;
 };

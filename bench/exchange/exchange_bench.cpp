@@ -144,15 +144,20 @@ void bulk(const QString& folder) {
     log.at.clear();
     log.clock.restart();
     int stored = 0;
+    double treeTime = 0;
     const double importTime = seconds([&] {
+        QElapsedTimer tree;
+        tree.start();
         x.ImportTree(folder + "export/");
+        treeTime = tree.nsecsElapsed() / 1e9;
         stored = x.ImportDocuments(folder + "export/");
     });
     log.report("import progress", importTime);
     const double cpTime2 = cp(folder + "export", folder + "copy2");
     std::printf(
-        "bulk import: %d nodes, %d documents in %.2f s; cp -r of the same folder %.2f s; ratio %.2f\n",
-        dm.ttTree.RecordCount(), stored, importTime, cpTime2, importTime / cpTime2);
+        "bulk import: %d nodes, %d documents in %.2f s (the tree %.2f s); cp -r of the same folder %.2f s; "
+        "ratio %.2f\n",
+        dm.ttTree.RecordCount(), stored, importTime, treeTime, cpTime2, importTime / cpTime2);
 }
 
 void attachment(const QString& folder) {
