@@ -8,7 +8,11 @@
 #include <QTest>
 
 #include "datamodule/StoredDocument.h"
+#include "engine/TomeDatabase.h"
+#include "exchange/LoopPacer.h"
 #include "exchange/TreeListing.h"
+#include "platform/richedit/RichViewEdit.h"
+#include "platform/ui/ProgramFolder.h"
 
 namespace {
 
@@ -77,6 +81,16 @@ class BulkExchangeTest : public MainWindowTest {
         QFile f(exportFolder() + "list.txt");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+    }
+    void storeBlob(int prId, const QString& column, const QByteArray& blob) {
+        ASSERT_TRUE(tree().Locate("pr_id", prId, 0));
+        tree().Edit();
+        tree().FieldByName(column.toStdString())->SetAsString(blob.toStdString());
+        tree().Post();
+    }
+    QByteArray blob(int prId, const QString& column) {
+        EXPECT_TRUE(tree().Locate("pr_id", prId, 0));
+        return QByteArray::fromStdString(tree().FieldByName(column.toStdString())->AsString());
     }
     QString askImport() {
         return QStringLiteral("导入前必须先将本文档所有记录删除，确定要从'") + exportFolder() +
@@ -165,6 +179,100 @@ TEST_F(BulkExchangeTest, ExportThenImportReproducesEveryNodeAndDocument) {
     EXPECT_EQ(after, before);
     EXPECT_EQ(documents(), docs);
     EXPECT_FALSE(w.RichViewEdit1->plainText().contains("changed after the export"));
+}
+
+// What the editor writes after loading the bytes.
+QByteArray editorSave(const QByteArray& bytes) {
+    TRichViewEdit editor;
+    editor.loadFromBytes(bytes);
+    return editor.saveToBytes();
+}
+
+// Two runs of one style, which the editor joins into one.
+QByteArray runsTheEditorJoins(const QString& a, const QString& b) {
+    RVDocModel doc;
+    RVParagraph p;
+    p.items = {RVItem::makeText(a), RVItem::makeText(b)};
+    doc.addParagraph(p);
+    return RVStream::write(TRVStyle(), doc);
+}
+
+TEST_F(BulkExchangeTest, DocumentsGoOutAndComeInAsTheEditorWritesThem) {
+    openSample();
+    // A placeholder with text: every column without text shows it, and is exported.
+    const QByteArray placeholder = runsTheEditorJoins("place", "holder");
+    {
+        QFile f(ui::ProgramFolder::path() + QString::fromUtf8(notebook::schema::kPlaceholderFile));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(placeholder);
+    }
+    const int node = nodeId(QStringLiteral("分页查询"));
+    const QString joined = TColumnGroup::ColumnNameOf(window_->rg1->itemText(0));
+    const QString empty = TColumnGroup::ColumnNameOf(window_->rg1->itemText(1));
+    const QByteArray changed = runsTheEditorJoins("one ", "run");
+    storeBlob(node, joined, notebook::StoredDocument::encode(changed));
+    storeBlob(node, empty, QByteArray());
+    const int all = static_cast<int>(nodes().size()) * window_->rg1->count();
+    exportAll(all);
+    EXPECT_EQ(fileBytes(TBulkExchange::DocumentFile(exportFolder(), node, joined)), editorSave(changed));
+    EXPECT_EQ(fileBytes(TBulkExchange::DocumentFile(exportFolder(), node, empty)), editorSave(placeholder));
+
+    // A file the editor would change is stored as it writes it, what trails it dropped; a
+    // file that cannot be read stores nothing.
+    {
+        QFile f(TBulkExchange::DocumentFile(exportFolder(), node, joined));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(changed + "trailing bytes");
+    }
+    const int other = nodeId(QStringLiteral("树和节点"));
+    const QString unreadable = TBulkExchange::DocumentFile(exportFolder(), other, joined);
+    ASSERT_TRUE(QFile::remove(unreadable));
+    ASSERT_TRUE(QDir().mkdir(unreadable));
+    const QByteArray otherBefore = blob(other, joined);
+    prompts.answerYes().acknowledge();
+    window_->menus().action("menu_import_all")->trigger();
+    EXPECT_EQ(prompts.last().text, TBulkExchange::ImportedMessage(all - 1));
+    EXPECT_EQ(blob(node, joined), notebook::StoredDocument::encode(editorSave(changed)));
+    EXPECT_EQ(blob(node, empty), notebook::StoredDocument::encode(editorSave(placeholder)));
+    EXPECT_EQ(blob(other, joined), otherBefore);
+    EXPECT_TRUE(memo().contains(unreadable));
+}
+
+// Reports whether the notebook file's lock was held when a warning came up.
+class LockProbe : public ui::ScriptedPrompts {
+  public:
+    explicit LockProbe(std::function<bool()> held) : held_(std::move(held)) {}
+    void showWarning(const QString&) override { heldAtWarning = held_(); }
+    bool heldAtWarning = true;
+
+  private:
+    std::function<bool()> held_;
+};
+
+TEST_F(BulkExchangeTest, TheLoopHoldsTheFileBetweenPausesAndNeverOverAPrompt) {
+    openSample();
+    tome::TTomeFileIO& file = tree().Database()->FileIO();
+    // Held by someone else when a lock taken now is a nested one.
+    auto held = [&file] {
+        file.LockFile();
+        const bool nested = file.LockNested();
+        file.UnlockFile();
+        return nested;
+    };
+    LockProbe probe(held);
+    ui::ScopedPrompts scoped(probe);
+    EXPECT_FALSE(held());
+    {
+        TLoopPacer pacer(tree(), window_->pb1);
+        EXPECT_TRUE(held());
+        ui::Prompts::instance().showWarning("a failed store");
+        EXPECT_FALSE(probe.heldAtWarning);
+        EXPECT_TRUE(held());
+        pacer.pause();
+        EXPECT_TRUE(held());
+    }
+    EXPECT_FALSE(held());
+    EXPECT_EQ(&ui::Prompts::instance(), &probe);
 }
 
 TEST_F(BulkExchangeTest, ADamagedListingDeletesNothing) {
