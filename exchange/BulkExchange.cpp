@@ -263,11 +263,13 @@ int TBulkExchange::ImportDocuments(const QString& folder) {
         for (const QString& column : columns) {
             const QString path = DocumentFile(folder, prId, column);
             QFile f(path);
-            if (!f.exists())
+            // Asked only when the open fails: one call less for each file there.
+            const bool opened = f.open(QIODevice::ReadOnly);
+            if (!opened && !f.exists())
                 continue;
             // A file that cannot be read stores nothing (and never the document before).
-            const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-            if (f.error() != QFileDevice::NoError) {
+            const QByteArray bytes = opened ? f.readAll() : QByteArray();
+            if (!opened || f.error() != QFileDevice::NoError) {
                 w_.addMemoLine(path + QStringLiteral(": ") + f.errorString());
                 continue;
             }

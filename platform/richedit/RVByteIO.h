@@ -90,16 +90,18 @@ class Reader {
         return ok_ ? int(n) : 0;
     }
     QByteArray bytes() {
-        quint64 n = uvar();
-        if (!ok_ || n > quint64(remaining())) {
-            ok_ = false;
-            return {};
-        }
-        QByteArray b(p_, qsizetype(n));
+        const qsizetype n = length();
+        QByteArray b(p_, n);
         p_ += n;
         return b;
     }
-    QString str() { return QString::fromUtf8(bytes()); }
+    // Decoded where it lies, without a copy of the bytes first.
+    QString str() {
+        const qsizetype n = length();
+        QString s = QString::fromUtf8(p_, n);
+        p_ += n;
+        return s;
+    }
     QColor color() {
         quint8 tag = u8();
         if (tag == 0)
@@ -113,6 +115,16 @@ class Reader {
     }
 
   private:
+    // The length of a byte string; 0 (and failed) when it runs past the end.
+    qsizetype length() {
+        quint64 n = uvar();
+        if (!ok_ || n > quint64(remaining())) {
+            ok_ = false;
+            return 0;
+        }
+        return qsizetype(n);
+    }
+
     const char* p_;
     const char* end_;
     bool ok_ = true;
