@@ -377,6 +377,29 @@ TEST_F(TomeTableTest, EqualNonUniqueKeysGoRightAfterTheHit) {
     expectReloadAgrees(t);
 }
 
+TEST_F(TomeTableTest, AnUpdateThatKeepsTheKeyKeepsTheRowsPlace) {
+    open();
+    TTomeTableIO& t = table("t", {{"v", ftInteger, 0, 0}, {"b", ftBlob, 0, 0}});
+    ASSERT_TRUE(file_->CreateIndex("t", "v", {"v"}, 0));
+    t.RefreshTable();
+    for (int v : {3, 3, 3, 1, 3}) {
+        TTomeRowValues row{{true, SlotOfInt32(v)}, {true, "x"}};
+        t.AppendRow(row);
+    }
+    const std::vector<int32_t> before = slots(t.OrderList(0));
+    for (int32_t slot : {0, 1, 2, 4}) {
+        TTomeRowValues row{{true, SlotOfInt32(3)}, {true, std::string(300, char('a' + slot))}};
+        t.UpdateRow(slot, row);
+        EXPECT_EQ(slots(t.OrderList(0)), before) << "slot " << slot;
+    }
+    expectReloadAgrees(t);
+    // A key that changes still moves the row.
+    TTomeRowValues moved{{true, SlotOfInt32(9)}, {false, ""}};
+    t.UpdateRow(3, moved);
+    EXPECT_EQ(slots(t.OrderList(0)).back(), 3);
+    expectReloadAgrees(t);
+}
+
 TEST_F(TomeTableTest, UniqueMessageShowsEveryKeyField) {
     open();
     TTomeTableIO& t = table("t", {{"s", ftString, 9, 0}, {"b", ftBoolean, 0, 0}, {"d", ftDate, 0, 0}});

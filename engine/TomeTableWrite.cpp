@@ -469,6 +469,14 @@ void TTomeTableIO::UpdateRow(int32_t slot, TTomeRowValues& values) {
         GetInt32(values[autoIncField_].Data.data()) == 0)
         values[autoIncField_].Data = ReadFieldOfSlot(slot, autoIncField_);
     CheckUnique(values, slot);
+    // An index whose key the update leaves as it is keeps the row where it is: neither its
+    // order nor its chain changes (read before the blobs below are written).
+    std::vector<bool> keyKept(indexes_.size(), true);
+    for (size_t i = 0; i < indexes_.size(); ++i)
+        for (int f : indexes_[i].FieldNumbers)
+            if (values[f].Supplied &&
+                (IsBlobType(fields_[f].Type) || values[f].Data != ReadFieldOfSlot(slot, f)))
+                keyKept[i] = false;
 
     const int32_t area = recordTab_[slot].DataOffset;
     std::string image(recordSize_, '\0');
@@ -529,6 +537,8 @@ void TTomeTableIO::UpdateRow(int32_t slot, TTomeRowValues& values) {
             newPositions[i] = InsertPosition(values, index);  // out of the chain after a cut
             continue;
         }
+        if (keyKept[i])
+            continue;
         const int oldPos = static_cast<int>(it - list.begin());
         const TOrderItem item = *it;
         list.erase(it);

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QIODevice>
 #include <QImageReader>
+#include <algorithm>
 #include <cstring>
 #include <istream>
 #include <iterator>
@@ -18,6 +19,9 @@ using RVByteIO::Reader;
 using RVByteIO::Writer;
 
 constexpr int kMaxDepth = 16;
+// Room taken ahead for the blocks or items a count announces; a damaged count asks for no
+// more than this.
+constexpr int kReserveLimit = 256;
 
 enum : quint8 { kBold = 1, kItalic = 2, kUnderline = 4, kStrike = 8 };
 enum : quint8 { kUnicode = 1, kHyperlink = 2, kStandard = 4 };
@@ -128,11 +132,13 @@ bool readSheet(Reader& r, TRVStyle& sheet) {
     if (!r.ok())
         return false;
     // A stream without a sheet falls back on the initial one.
-    TRVStyle initial;
-    if (sheet.textStyles.empty())
-        sheet.textStyles = initial.textStyles;
-    if (sheet.paraStyles.empty())
-        sheet.paraStyles = initial.paraStyles;
+    if (sheet.textStyles.empty() || sheet.paraStyles.empty()) {
+        TRVStyle initial;
+        if (sheet.textStyles.empty())
+            sheet.textStyles = initial.textStyles;
+        if (sheet.paraStyles.empty())
+            sheet.paraStyles = initial.paraStyles;
+    }
     return true;
 }
 
@@ -215,6 +221,7 @@ class DocReader {
         if (depth > kMaxDepth)
             return fail();
         int n = r_.count();
+        doc.blocks.reserve(std::min(n, kReserveLimit));
         for (int i = 0; i < n && r_.ok(); ++i) {
             quint8 kind = r_.u8();
             RVBlock block;
@@ -269,6 +276,7 @@ class DocReader {
         if (flags & kParaCheckpoint)
             paraCheckpoint = readCheckpoint();
         int n = r_.count();
+        p.items.reserve(std::min(n, kReserveLimit));
         for (int i = 0; i < n && r_.ok(); ++i) {
             RVItem item;
             quint8 kind = r_.u8();
