@@ -251,13 +251,18 @@ class LockProbe : public ui::ScriptedPrompts {
 
 TEST_F(BulkExchangeTest, TheLoopHoldsTheFileBetweenPausesAndNeverOverAPrompt) {
     openSample();
-    tome::TTomeFileIO& file = tree().Database()->FileIO();
-    // Held by someone else when a lock taken now is a nested one.
-    auto held = [&file] {
-        file.LockFile();
-        const bool nested = file.LockNested();
-        file.UnlockFile();
-        return nested;
+    // Another handle on the notebook file, as another program has it.
+    tome::TTomeFileIO other;
+    other.OpenFile(tree().Database()->FileIO().FileName(), tome::mtDisk, false, false);
+    other.SetLockRetry(1, 1);
+    auto held = [&other] {
+        try {
+            other.LockFile();
+        } catch (const std::exception&) {
+            return true;
+        }
+        other.UnlockFile();
+        return false;
     };
     LockProbe probe(held);
     ui::ScopedPrompts scoped(probe);

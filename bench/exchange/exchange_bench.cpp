@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -74,6 +75,14 @@ double seconds(const std::function<void()>& step) {
     return t.nsecsElapsed() / 1e9;
 }
 
+// Processor time (user and system) of this process, or of its finished children; on a
+// busy machine it varies less than the elapsed time.
+double cpuSeconds(int who = RUSAGE_SELF) {
+    rusage u{};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 double cp(const QString& from, const QString& to) {
     return seconds([&] {
         const std::string command = "cp -r '" + from.toStdString() + "' '" + to.toStdString() + "'";
@@ -131,20 +140,27 @@ void bulk(const QString& folder) {
     window.pb1->installEventFilter(&log);
     log.clock.start();
     int files = 0;
+    double cpu = cpuSeconds();
     const double exportTime = seconds([&] { files = x.ExportTo(folder + "export/"); });
+    const double exportCpu = cpuSeconds() - cpu;
     log.report("export progress", exportTime);
     qint64 bytes = 0;
     for (const QFileInfo& f : QDir(folder + "export").entryInfoList(QDir::Files))
         bytes += f.size();
+    cpu = cpuSeconds(RUSAGE_CHILDREN);
     const double cpTime = cp(folder + "export", folder + "copy");
+    const double cpCpu = cpuSeconds(RUSAGE_CHILDREN) - cpu;
     std::printf(
-        "bulk export: %d nodes, %d files, %.1f MB in %.2f s; cp -r of the same folder %.2f s; ratio %.2f\n",
-        dm.ttTree.RecordCount(), files, bytes / 1e6, exportTime, cpTime, exportTime / cpTime);
+        "bulk export: %d nodes, %d files, %.1f MB in %.2f s (cpu %.2f s); cp -r of the same folder %.2f s "
+        "(cpu %.2f s); ratio %.2f\n",
+        dm.ttTree.RecordCount(), files, bytes / 1e6, exportTime, exportCpu, cpTime, cpCpu,
+        exportTime / cpTime);
 
     log.at.clear();
     log.clock.restart();
     int stored = 0;
     double treeTime = 0;
+    cpu = cpuSeconds();
     const double importTime = seconds([&] {
         QElapsedTimer tree;
         tree.start();
@@ -152,12 +168,16 @@ void bulk(const QString& folder) {
         treeTime = tree.nsecsElapsed() / 1e9;
         stored = x.ImportDocuments(folder + "export/");
     });
+    const double importCpu = cpuSeconds() - cpu;
     log.report("import progress", importTime);
+    cpu = cpuSeconds(RUSAGE_CHILDREN);
     const double cpTime2 = cp(folder + "export", folder + "copy2");
+    const double cpCpu2 = cpuSeconds(RUSAGE_CHILDREN) - cpu;
     std::printf(
-        "bulk import: %d nodes, %d documents in %.2f s (the tree %.2f s); cp -r of the same folder %.2f s; "
-        "ratio %.2f\n",
-        dm.ttTree.RecordCount(), stored, importTime, treeTime, cpTime2, importTime / cpTime2);
+        "bulk import: %d nodes, %d documents in %.2f s (cpu %.2f s, the tree %.2f s); cp -r of the same "
+        "folder %.2f s (cpu %.2f s); ratio %.2f\n",
+        dm.ttTree.RecordCount(), stored, importTime, importCpu, treeTime, cpTime2, cpCpu2,
+        importTime / cpTime2);
 }
 
 void attachment(const QString& folder) {
