@@ -18,6 +18,8 @@ namespace {
 // its complement, so that no other bytes pass for a free area by chance.
 constexpr char kFreeText[8] = {'T', 'o', 'm', 'e', 'F', 'r', 'e', 'e'};
 constexpr int32_t kFreeMarkSize = 16;
+// No run takes more than this many bytes.
+constexpr int32_t kLongestRun = 1 << 20;
 
 void putFreeMark(uint8_t* at, int32_t offset) {
     std::memcpy(at, kFreeText, sizeof kFreeText);
@@ -94,14 +96,15 @@ int32_t TTomeTableIO::reservedArea() {
 
 // Marks the areas after `area` as free up to the end of a new run for `slot` and the
 // slots after it: as many areas as the table has slots (so that runs grow with the
-// table and stay few), at least kRecordRunBytes of them, and none beyond the last slot
-// of the slot's record tab chunk. Written ahead of the row itself: an append cut short
-// leaves them free for the next one.
+// table and stay few), at least kRecordRunBytes of them, at most kLongestRun of them, and
+// none beyond the last slot of the slot's record tab chunk. Written ahead of the row itself: an append cut
+// short leaves them free for the next one.
 void TTomeTableIO::reserveRun(int32_t area, int32_t slot) {
     if (recordSize_ < kFreeMarkSize)
         return;
     const int32_t room = kChunkEntries - slot % kChunkEntries;
-    const int32_t areas = std::min(std::max(kRecordRunBytes / recordSize_, slot), room);
+    const int32_t areas =
+        std::min({std::max(kRecordRunBytes / recordSize_, slot), kLongestRun / recordSize_, room});
     if (areas < 2)
         return;
     std::string marks(size_t(areas - 1) * size_t(recordSize_), '\0');
