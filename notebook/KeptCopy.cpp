@@ -23,10 +23,10 @@ QString fileNamePart(QString text) {
 QString PathFor(const QString& notebookFile, int prId, const QString& column) {
     const QFileInfo notebook(notebookFile);
     const QString stem = notebook.absoluteDir().filePath(
+        // One arg() call: a '%' in the notebook's or column's name is taken as it stands.
         QStringLiteral("%1_%2_%3_%4")
-            .arg(notebook.completeBaseName())
-            .arg(prId)
-            .arg(fileNamePart(column), TClock::now().toString(QStringLiteral("yyyyMMdd-hhmmss"))));
+            .arg(notebook.completeBaseName(), QString::number(prId), fileNamePart(column),
+                 TClock::now().toString(QStringLiteral("yyyyMMdd-hhmmss"))));
     QString path = stem + QStringLiteral(".bin");
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = stem + QStringLiteral("-%1.bin").arg(n);
