@@ -163,8 +163,8 @@ void TfrmMain::buildFeatures() {
     x.shownDocument = [this](const QString& column) {
         return TDocumentIO::ShownNative(*RichViewEdit1, dm_.ttTree, column);
     };
-    x.storeDocument = [this](const QString& column, const QByteArray& native) {
-        return TDocumentIO::StoreNative(*RichViewEdit1, dm_.ttTree, column, native, *settings_);
+    x.storeDocuments = [this](const std::vector<std::pair<QString, QByteArray>>& documents) {
+        return TDocumentIO::StoreNatives(*RichViewEdit1, dm_.ttTree, documents, *settings_);
     };
     x.finishTitleEdit = [this] { tree->finishTitleEdit(); };
     x.saveIfModified = [&docs] { return docs.SaveIfModified(); };

@@ -260,6 +260,7 @@ int TBulkExchange::ImportDocuments(const QString& folder) {
     int recNo = 0;
     for (t.First(); !t.Eof();) {
         const int prId = t.FieldByName(s::kNodeId)->AsInteger();
+        std::vector<std::pair<QString, QByteArray>> documents;
         for (const QString& column : columns) {
             const QString path = DocumentFile(folder, prId, column);
             QFile f(path);
@@ -268,14 +269,15 @@ int TBulkExchange::ImportDocuments(const QString& folder) {
             if (!opened && !f.exists())
                 continue;
             // A file that cannot be read stores nothing (and never the document before).
-            const QByteArray bytes = opened ? f.readAll() : QByteArray();
+            QByteArray bytes = opened ? f.readAll() : QByteArray();
             if (!opened || f.error() != QFileDevice::NoError) {
                 w_.addMemoLine(path + QStringLiteral(": ") + f.errorString());
                 continue;
             }
-            if (w_.storeDocument(column, bytes))
-                ++stored;
+            documents.emplace_back(column, std::move(bytes));
         }
+        if (!documents.empty())
+            stored += w_.storeDocuments(documents);
         t.Next();
         setProgress(++recNo, count);
         pacer.step();

@@ -238,6 +238,27 @@ TEST_F(BulkExchangeTest, DocumentsGoOutAndComeInAsTheEditorWritesThem) {
     EXPECT_TRUE(memo().contains(unreadable));
 }
 
+TEST_F(BulkExchangeTest, ARecordThatRefusesItsDocumentsWarnsForEachOfThem) {
+    openSample();
+    const int files = static_cast<int>(documents().size());
+    exportAll(files);
+    QFile::remove(exportFolder() + "list.txt");
+    tree().Close();
+    tree().SetReadOnly(true);
+    tree().Open();
+    prompts.answerYes().acknowledge();
+    for (int i = 0; i < files; ++i)
+        prompts.acknowledge();
+    prompts.acknowledge();
+    window_->menus().action("menu_import_all")->trigger();
+    EXPECT_TRUE(prompts.allAnswered());
+    const std::vector<ui::AskedPrompt>& asked = prompts.asked();
+    ASSERT_EQ(asked.size(), size_t(files) + 3);
+    for (int i = 0; i < files; ++i)
+        EXPECT_EQ(asked[2 + i].text, window_->settings().ReadSetting(5));
+    EXPECT_EQ(prompts.last().text, TBulkExchange::ImportedMessage(0));
+}
+
 // Reports whether the notebook file's lock was held when a warning came up.
 class LockProbe : public ui::ScriptedPrompts {
   public:

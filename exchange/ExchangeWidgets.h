@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QPlainTextEdit;
 class QProgressBar;
@@ -30,9 +32,9 @@ struct TExchangeWidgets {
     // The native bytes of the column's document of the current node as the editor would
     // show it (the placeholder for one without text); none when that has no text.
     std::function<std::optional<QByteArray>(const QString& column)> shownDocument;
-    // Stores a native document into the column of the current node as the editor would
-    // after loading it; false after its warning.
-    std::function<bool(const QString& column, const QByteArray& native)> storeDocument;
+    // Stores native documents (column, bytes) into the columns of the current node as the
+    // editor would after loading them; the number stored, the others after their warnings.
+    std::function<int(const std::vector<std::pair<QString, QByteArray>>& documents)> storeDocuments;
     // Ends an in-place title edit of the tree, writing what was typed.
     std::function<void()> finishTitleEdit;
     // Stores the shown document's changes; false when it must stay on show.

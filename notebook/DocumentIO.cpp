@@ -77,33 +77,60 @@ class Placeholder {
     std::optional<std::optional<QByteArray>> shown_;
 };
 
+// The steps of a store: the record into edit state, a column's blob replaced, the
+// record posted (or, when that fails, its changes dropped: nothing half-written stays).
+bool beginEdit(dataset::TDataSet& table) {
+    try {
+        if (table.State() != dataset::dsEdit && table.State() != dataset::dsInsert)
+            table.Edit();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void writeBlob(dataset::TDataSet& table, dataset::TField& field, const QByteArray& bytes) {
+    std::unique_ptr<dataset::TStream> stream = table.CreateBlobStream(field, dataset::bmWrite);
+    stream->WriteBuffer(bytes.constData(), bytes.size());
+}
+
+bool post(dataset::TDataSet& table) {
+    try {
+        table.Post();
+        return true;
+    } catch (const std::exception&) {
+        table.Cancel();
+        return false;
+    }
+}
+
 // Stores the bytes `native()` gives into the column of the current record and posts it.
 bool storeBytes(dataset::TDataSet& table, const QString& column, const TSettings& settings,
                 const std::function<QByteArray()>& native, QByteArray* written) {
     dataset::TField& field = *table.FieldByName(column.toStdString());
-    try {
-        if (table.State() != dataset::dsEdit && table.State() != dataset::dsInsert)
-            table.Edit();
-    } catch (const std::exception&) {
+    if (!beginEdit(table)) {
         ui::Prompts::instance().showWarning(settings.ReadSetting(5));
         return false;
     }
     const QByteArray bytes = notebook::StoredDocument::encode(native());
-    {
-        std::unique_ptr<dataset::TStream> stream = table.CreateBlobStream(field, dataset::bmWrite);
-        stream->WriteBuffer(bytes.constData(), bytes.size());
-    }
-    try {
-        table.Post();
-    } catch (const std::exception&) {
-        // Nothing half-written stays behind in the record.
-        table.Cancel();
+    writeBlob(table, field, bytes);
+    if (!post(table)) {
         ui::Prompts::instance().showWarning(QString::fromUtf8(TDocumentIO::kPostFailed));
         return false;
     }
     if (written)
         *written = bytes;
     return true;
+}
+
+// What the editor writes after loading `native`; the editor only where the bytes alone
+// cannot tell.
+QByteArray editorForm(TRichViewEdit& editor, const QByteArray& native) {
+    const std::optional<RVRoundTrip::Loaded> loaded = RVRoundTrip::load(native);
+    if (loaded && loaded->native)
+        return *loaded->native;
+    editor.loadFromBytes(native);
+    return editor.saveToBytes();
 }
 
 }  // namespace
@@ -151,15 +178,29 @@ std::optional<QByteArray> TDocumentIO::ShownNative(TRichViewEdit& editor, datase
 bool TDocumentIO::StoreNative(TRichViewEdit& editor, dataset::TDataSet& table, const QString& column,
                               const QByteArray& native, const TSettings& settings) {
     return storeBytes(
-        table, column, settings,
-        [&] {
-            const std::optional<RVRoundTrip::Loaded> loaded = RVRoundTrip::load(native);
-            if (loaded && loaded->native)
-                return *loaded->native;
-            editor.loadFromBytes(native);
-            return editor.saveToBytes();
-        },
-        nullptr);
+        table, column, settings, [&] { return editorForm(editor, native); }, nullptr);
+}
+
+int TDocumentIO::StoreNatives(TRichViewEdit& editor, dataset::TDataSet& table,
+                              const std::vector<std::pair<QString, QByteArray>>& documents,
+                              const TSettings& settings) {
+    // One edit and one post for all of them; the fields are found before the edit, so
+    // that a missing one leaves the record as it was.
+    std::vector<dataset::TField*> fields;
+    for (const auto& [column, native] : documents)
+        fields.push_back(table.FieldByName(column.toStdString()));
+    if (documents.size() > 1 && beginEdit(table)) {
+        for (size_t i = 0; i < documents.size(); ++i)
+            writeBlob(table, *fields[i],
+                      notebook::StoredDocument::encode(editorForm(editor, documents[i].second)));
+        if (post(table))
+            return int(documents.size());
+    }
+    // One by one, each with its own warning, as the record takes them.
+    int stored = 0;
+    for (const auto& [column, native] : documents)
+        stored += StoreNative(editor, table, column, native, settings) ? 1 : 0;
+    return stored;
 }
 
 bool TDocumentIO::ShowsText(dataset::TDataSet& table, const QString& column) {

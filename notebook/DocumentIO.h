@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class TRichViewEdit;
 class TSettings;
@@ -37,6 +39,12 @@ class TDocumentIO {
     // editor is used only for a document the bytes alone cannot tell.
     static bool StoreNative(TRichViewEdit& editor, dataset::TDataSet& table, const QString& column,
                             const QByteArray& native, const TSettings& settings);
+    // StoreNative of several columns of the current record (column, native bytes), with
+    // one edit and one post; when the record does not take them together, each column on
+    // its own. The number stored.
+    static int StoreNatives(TRichViewEdit& editor, dataset::TDataSet& table,
+                            const std::vector<std::pair<QString, QByteArray>>& documents,
+                            const TSettings& settings);
     // Whether the column's document of the current record, as the editor would show it
     // (the placeholder for one without text), has text. Reads without an editor.
     static bool ShowsText(dataset::TDataSet& table, const QString& column);
