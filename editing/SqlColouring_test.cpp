@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextList>
 
 #include "editing/Editing.h"
 #include "platform/codeedit/TSynEdit.h"
@@ -86,6 +87,19 @@ TEST_F(SqlColouringTest, ASpaceAfterAKeywordColoursItAndKeepsTheClipboard) {
     const QMimeData* clip = QApplication::clipboard()->mimeData();
     EXPECT_EQ(clip->text(), QStringLiteral("what the user copied"));
     EXPECT_FALSE(clip->hasFormat(QStringLiteral("text/rtf")));
+}
+
+// The first word of a list paragraph, coloured as its space is typed, leaves the
+// paragraph in its list.
+TEST_F(SqlColouringTest, AWordTypedIntoAnEmptyListParagraphKeepsTheList) {
+    startTyping("oracle");
+    window_->editing().lists.N64Click();  // Ctrl+D: bullets
+    QTest::keyClicks(&editor(), QStringLiteral("select x"));
+    EXPECT_EQ(editor().plainText(), QStringLiteral("select x"));
+    EXPECT_EQ(styleAt(0).color, kMaroon);
+    EXPECT_NE(editor().document()->firstBlock().textList(), nullptr);
+    EXPECT_EQ(editor().toModel().blocks.at(0).para.listStyle,
+              editor().rvStyle().findListStyle(TRVStyle::bulletTemplate()));
 }
 
 TEST_F(SqlColouringTest, TheColumnChoosesTheDialectAndASpaceAfterADelimiterColoursNothing) {

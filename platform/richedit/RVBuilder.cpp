@@ -48,7 +48,14 @@ class Builder {
             QTextCharFormat cf = firstCharFormat(p);
             if (first && !fresh) {
                 if (cursor.block().length() <= 1) {
-                    cursor.setBlockFormat(bf);
+                    // An empty paragraph takes the first paragraph's style; it stays in
+                    // its list unless that paragraph brings a list of its own.
+                    QTextBlockFormat f = bf;
+                    if (!listed && cursor.block().textList()) {
+                        f.setObjectIndex(cursor.blockFormat().objectIndex());
+                        f.setTextIndent(RVListMarkers::firstLineIndent(cursor.block(), sheet_));
+                    }
+                    cursor.setBlockFormat(f);
                     cursor.setBlockCharFormat(cf);
                 }
             } else if (fresh) {

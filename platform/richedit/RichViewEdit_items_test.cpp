@@ -211,4 +211,44 @@ TEST_F(ItemsTest, ALargeReplaceAllKeepsTheViewAndEndsAtTheLastReplacement) {
     }
 }
 
+// Content inserted into an empty list paragraph (a word coloured as it is typed, a paste)
+// leaves the paragraph in its list, unless the content brings a list of its own.
+TEST_F(ItemsTest, ContentInsertedIntoAnEmptyListParagraphKeepsItsList) {
+    TRVStyle sheet = RVTestDocs::sheet();
+    TRVListStyle bullets = TRVStyle::bulletTemplate();
+    bullets.levels[0].firstIndent = 10;
+    sheet.listStyles = {bullets, TRVStyle::numberingTemplate()};
+    RVDocModel doc;
+    for (const char* text : {"one", "", "three"}) {
+        RVParagraph p = RVTestDocs::paragraph(QString::fromLatin1(text));
+        p.listStyle = 0;
+        doc.addParagraph(p);
+    }
+    const RVDocModel word = [] {
+        RVDocModel m;
+        m.addParagraph(RVTestDocs::paragraph(QStringLiteral("word"), 3));
+        return m;
+    }();
+    RVDocModel numbered = word;
+    numbered.blocks[0].para.listStyle = 1;
+    struct Case {
+        const char* name;
+        const RVDocModel& content;
+        int listStyle;
+    };
+    for (const Case& c : {Case{"plain content", word, 0}, Case{"content with a list", numbered, 1}}) {
+        SCOPED_TRACE(c.name);
+        editor.loadModel(doc, sheet);
+        caretAt(blockStart(1));
+        editor.insertModel(c.content, editor.rvStyle());
+        const RVDocModel after = editor.toModel();
+        ASSERT_EQ(after.blocks.size(), 3u);
+        EXPECT_EQ(after.blocks[1].para.items.at(0).text.text, QStringLiteral("word"));
+        EXPECT_EQ(after.blocks[1].para.listStyle, c.listStyle);
+        EXPECT_EQ(after.blocks[0].para.listStyle, 0);
+        EXPECT_EQ(editor.document()->findBlockByNumber(1).blockFormat().textIndent(),
+                  c.listStyle == 0 ? 10 : 0);
+    }
+}
+
 }  // namespace
