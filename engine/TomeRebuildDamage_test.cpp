@@ -87,11 +87,10 @@ TEST_F(TomeRebuildDamageTest, AValueThatCannotBeReadFailsTheRebuildAndKeepsTheFi
     const std::string p = makeFile("blob.tdb", 3);
     patchFile(p, size_t(area1_) + 4 + 11 + 4, le32(1 << 30));  // slot 1's blob length
     const std::vector<uint8_t> before = fileBytes(p);
-    const std::string blobAt = std::to_string(int32At(before, size_t(area1_) + 4 + 11));
     EXPECT_EQ(compact(p),
               "Cannot read field 'b' of the row in slot 1 of table 't': Stream read error: a value of "
-              "1073741824 bytes at offset " +
-                  blobAt + " lies outside " + p);
+              "1073741824 bytes at offset 22096 lies outside " +
+                  p);
     EXPECT_EQ(fileBytes(p), before);
 }
 

@@ -68,10 +68,6 @@ enum TKeySearchResult { ksEqual = 0, ksGreater = 1, ksSmaller = -1, ksEmpty = -2
 
 class TTomeTableIO {
   public:
-    // Appends keep the record areas of a table together in runs reserved at the end of
-    // the file when a run is used up: at least this many bytes, more as the table grows.
-    static constexpr int32_t kRecordRunBytes = 16 << 10;
-
     TTomeTableIO(TTomeFileIO& file, std::string tableName);
 
     const std::string& TableName() const { return tableName_; }
@@ -157,9 +153,6 @@ class TTomeTableIO {
     void unlinkAt(int index, int32_t slot, int position);
     void writeSlotCounters(int32_t recordTabStart, int32_t slotCount);
     int32_t placeStructure(int32_t size);
-    int32_t placeRow(int32_t slot, int32_t& chunkOffset);
-    int32_t reservedArea();
-    void reserveRun(int32_t area, int32_t slot);
     const std::string& encodeBlob(TTomeFieldValue& value, bool raw, std::string& buffer);
     void writeBlob(const TTomeFieldValue& value, const std::string& stored, bool raw, int32_t offset,
                    int32_t areaSize, uint8_t* descriptor);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "crypto/EncryptBase.h"
-#include "engine/TomeCheck.h"
 #include "engine/TomeFieldCodec.h"
 #include "engine/TomeTestFixture.h"
 #include "platform/dataset/DatabaseError.h"
@@ -99,10 +98,7 @@ TEST_F(TomeTableTest, FirstRowFollowsItsRecordTabChunkByteForByte) {
                                   0xFB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     ASSERT_EQ(std::vector<uint8_t>(b.begin() + area, b.begin() + area + sizeof expectArea),
               std::vector<uint8_t>(expectArea, expectArea + sizeof expectArea));
-    // The blob follows the run of record areas the row starts; the next area is free.
-    const int32_t runAreas = std::min(TTomeTableIO::kRecordRunBytes / t.RecordSize(), kChunkEntries);
-    const int32_t blobAt = area + runAreas * t.RecordSize();
-    EXPECT_EQ(0, std::memcmp(&b[area + t.RecordSize()], "TomeFree", 8));
+    const int32_t blobAt = area + t.RecordSize();
     EXPECT_EQ(int32At(b, area + 36), blobAt);
     EXPECT_EQ(int32At(b, area + 40), 3);
     EXPECT_EQ(int32At(b, area + 44), 64);
@@ -144,53 +140,6 @@ TEST_F(TomeTableTest, Slot1024StartsSecondChunks) {
     EXPECT_EQ(t.OrderList(1).front().Slot, 1024);
     EXPECT_EQ(t.Descriptor().LastAutoInc, 1025);
     expectReloadAgrees(t);
-}
-
-// Consecutive appends put their record areas side by side in a run reserved at the end of
-// the file, their blobs after it; every writer of the file finds the run's free areas in
-// the file, and an area that no longer reads as free is never taken.
-TEST_F(TomeTableTest, RecordAreasOfAppendsLieTogetherInRuns) {
-    open();
-    TTomeTableIO& t = table("t", {{"k", ftInteger, 0, 0}, {"name", ftString, 20, 0}, {"b", ftBlob, 0, 0}});
-    const int32_t size = t.RecordSize(), run = TTomeTableIO::kRecordRunBytes / size;
-    auto append = [&](TTomeTableIO& into, int k) {
-        TTomeRowValues row{
-            {true, SlotOfInt32(k)}, {true, "n" + std::to_string(k)}, {true, std::string(100, 'a' + k % 26)}};
-        return into.AppendRow(row);
-    };
-    auto area = [&](int32_t slot) { return t.RecordTab().at(size_t(slot)).DataOffset; };
-    for (int k = 0; k < run; ++k)
-        append(t, k);
-    for (int32_t s = 1; s < run; ++s)
-        ASSERT_EQ(area(s), area(s - 1) + size) << "slot " << s;
-    EXPECT_EQ(int32At(bytes(), size_t(area(0)) + 25), area(0) + run * size);  // slot 0's blob follows the run
-    // The run is used up: the next row starts a new one at the end of the file.
-    int32_t eof = file_->EndOfFile();
-    append(t, run);
-    EXPECT_EQ(area(run), eof);
-    // Another handle of the file goes on in the same run.
-    TTomeFileIO other;
-    other.OpenFile(file_->FileName(), mtDisk, false, false);
-    TTomeTableIO writer(other, "t");
-    writer.OpenTable();
-    EXPECT_EQ(writer.RecordTab().size(), size_t(run + 1));
-    append(writer, run + 1);
-    append(t, run + 2);
-    EXPECT_EQ(area(run + 1), area(run) + size);
-    EXPECT_EQ(area(run + 2), area(run) + 2 * size);
-    // A free area that an append cut short began to write is passed over.
-    const uint8_t zeros[16] = {};
-    file_->Stream().Write(area(run + 2) + size, zeros, sizeof zeros);
-    eof = file_->EndOfFile();
-    append(t, run + 3);
-    EXPECT_EQ(area(run + 3), eof);
-    // Runs grow with the table: this one has as many areas as the table had slots.
-    EXPECT_EQ(int32At(bytes(), size_t(area(run + 3)) + 25), area(run + 3) + (run + 3) * size);
-    for (int32_t s = 0; s < run + 4; ++s)
-        ASSERT_EQ(t.ReadFieldOfSlot(s, 2), std::string(100, 'a' + s % 26)) << "slot " << s;
-    writer.CloseTable();
-    other.CloseFile();
-    EXPECT_EQ(CheckDatabaseFile(file_->FileName(), std::nullopt), std::vector<std::string>{});
 }
 
 TEST_F(TomeTableTest, BlobAreasGrowInPlaceOnlyAtTheEndOfTheFile) {

@@ -331,6 +331,35 @@ const std::string& TTomeTableIO::encodeBlob(TTomeFieldValue& value, bool raw, st
     return buffer;
 }
 
+void TTomeTableIO::ReserveRowRoom(int32_t rows) {
+    TTomeFileLock lock(file_);
+    syncWithFile();
+    const int64_t first = desc_.SlotCount, last = first + std::max(rows, 0);
+    const int64_t chunks =
+        (last + kChunkEntries - 1) / kChunkEntries - (first + kChunkEntries - 1) / kChunkEntries;
+    const int64_t size = chunks * (kRecordTabChunkSize + int64_t(indexes_.size()) * kIndexTabChunkSize) +
+                         (last - first) * recordSize_;
+    const int64_t start = file_.EndOfFile();
+    if (start + size > INT32_MAX)
+        StreamWriteError();
+    const std::string zeros(size_t(std::min<int64_t>(size, 1 << 16)), '\0');
+    for (int64_t at = 0; at < size; at += int64_t(zeros.size()))
+        file_.Stream().Write(start + at, zeros.data(),
+                             size_t(std::min<int64_t>(int64_t(zeros.size()), size - at)));
+    roomNext_ = start;
+    roomEnd_ = start + size;
+}
+
+// Where the next record tab chunk, record area or index chunk of `size` bytes goes: the
+// reserved room while it lasts, else the end of the file.
+int32_t TTomeTableIO::placeStructure(int32_t size) {
+    if (roomNext_ + size > roomEnd_)
+        return file_.EndOfFile();
+    const int64_t at = roomNext_;
+    roomNext_ += size;
+    return static_cast<int32_t>(at);
+}
+
 int32_t TTomeTableIO::AppendRow(TTomeRowValues& values) {
     file_.CheckModifiable();
     TTomeFileLock lock(file_);
@@ -370,8 +399,8 @@ int32_t TTomeTableIO::AppendRow(TTomeRowValues& values) {
     // beyond the slot count, which readers pass over and the next writer takes out.
     const int32_t s = desc_.SlotCount;
     const bool newChunk = s % kChunkEntries == 0;
-    int32_t chunkOffset = 0;
-    const int32_t area = placeRow(s, chunkOffset);
+    const int32_t chunkOffset = placeStructure(newChunk ? kRecordTabChunkSize + recordSize_ : recordSize_);
+    const int32_t area = newChunk ? chunkOffset + kRecordTabChunkSize : chunkOffset;
     if (newChunk) {
         std::vector<uint8_t> chunk(kRecordTabChunkSize, 0);
         PutInt32(chunk.data() + 4, area);

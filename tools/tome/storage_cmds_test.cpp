@@ -14,7 +14,6 @@
 
 #include "crypto/Enc_Blowfish.h"
 #include "crypto/Hash_SHA.h"
-#include "engine/TomeTableIO.h"
 #include "tools/tome/ToolRunTestSupport.h"
 
 namespace {
@@ -95,13 +94,10 @@ TEST_F(TomeStorageTool, PlainFileIsByteExact) {
     ok({"create-table", f, "t", "id:autoinc", "s:string:5", "b:blob"});
     ok({"insert", f, "t"}, "{\"s\":\"hi\",\"b\":{\"base64\":\"AAEC\"}}\n");
     const std::string actual = slurp(f);
-    // The row's record area (30 bytes at 13766) starts a run of areas; the others are free.
-    const int area = 13766, size = 30, areas = tome::TTomeTableIO::kRecordRunBytes / size;
-    const int blob = area + areas * size, chain = blob + 64;
-    ASSERT_EQ(actual.size(), size_t(chain + 8196));
+    ASSERT_EQ(actual.size(), 22056u);
 
     Image img = header(actual, false, "", "");
-    img.b.resize(actual.size(), '\0');
+    img.b.resize(22056, '\0');
     for (int i = 2388; i < 2644; ++i)
         EXPECT_TRUE(actual[i] >= 20 && actual[i] <= 122);
     img.i32(2789, 1);     // table count
@@ -127,22 +123,17 @@ TEST_F(TomeStorageTool, PlainFileIsByteExact) {
     img.i32(x + 34, 0);
     for (int k = 1; k < 8; ++k)
         img.i32(x + 34 + 4 * k, -1);
-    img.i32(x + 66, chain);   // ChainStart: the first index chunk
-    img.i32(x + 70, 0);       // ChainHead
-    img.i32(8642 + 4, area);  // record tab entry 0
-    img.i32(area, 1);         // id
-    img.text(area + 4, "hi");
-    img.i32(area + 10, blob);  // blob descriptor
-    img.i32(area + 14, 3);
-    img.i32(area + 18, 64);
-    for (int k = 1; k < areas; ++k) {  // free areas: the mark, their offset and its complement
-        img.text(area + k * size, "TomeFree");
-        img.i32(area + k * size + 8, area + k * size);
-        img.i32(area + k * size + 12, ~(area + k * size));
-    }
-    img.text(blob, std::string("\0\1\2", 3));
-    img.i32(chain + 4, 0);  // index entry 0: slot 0, end of chain
-    img.i32(chain + 8, -1);
+    img.i32(x + 66, 13860);    // ChainStart: the first index chunk
+    img.i32(x + 70, 0);        // ChainHead
+    img.i32(8642 + 4, 13766);  // record tab entry 0
+    img.i32(13766, 1);         // id
+    img.text(13770, "hi");
+    img.i32(13776, 13796);  // blob descriptor
+    img.i32(13780, 3);
+    img.i32(13784, 64);
+    img.text(13796, std::string("\0\1\2", 3));
+    img.i32(13860 + 4, 0);  // index entry 0: slot 0, end of chain
+    img.i32(13860 + 8, -1);
     EXPECT_EQ(firstDifference(actual, img.b), -1);
 }
 
@@ -164,12 +155,9 @@ TEST_F(TomeStorageTool, EncryptedCompressedFileIsByteExact) {
     bf.EncodeBuffer(blob.data(), blob.data(), blob.size());
     const int area = 3821 + 4821 + 5124;
     EXPECT_EQ(actual.substr(area, 4), slot);
-    // The blob follows the run of record areas the row starts; free areas are not encrypted.
-    const int blobAt = area + tome::TTomeTableIO::kRecordRunBytes / 24 * 24;
-    EXPECT_EQ(actual.substr(area + 24, 8), "TomeFree");
     EXPECT_EQ(actual.substr(area + 4 + 4, 8), std::string("\x07\0\0\0\x40\0\0\0", 8));  // Length, AreaSize
-    EXPECT_EQ(actual.substr(blobAt, 7), blob);
-    EXPECT_EQ(actual.size(), static_cast<size_t>(blobAt + 64));
+    EXPECT_EQ(actual.substr(area + 24, 7), blob);
+    EXPECT_EQ(actual.size(), static_cast<size_t>(area + 24 + 64));
 }
 
 TEST_F(TomeStorageTool, RowsRoundTripThroughInsertAndDump) {
