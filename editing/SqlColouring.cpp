@@ -3,11 +3,13 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextCursor>
 
 #include "datamodule/Tdm.h"
 #include "platform/codeedit/TSynEdit.h"
 #include "platform/codeedit/TSynExporterRTF.h"
 #include "platform/codeedit/TSynSQLSyn.h"
+#include "platform/richedit/RVFormat.h"
 #include "platform/richedit/RVMimeTypes.h"
 #include "platform/richedit/RichViewEdit.h"
 
@@ -65,8 +67,15 @@ bool TSqlColouring::SpaceTyped() {
     const int textStyle = editor.currentTextStyleNo();
     const int paraStyle = editor.currentParaStyleNo();
     // A word of a hyperlink keeps its link: coloured, it would lose its style and target.
+    // At a link's end the caret's style is the plain one typing goes on in, while the
+    // word at the caret is the link's last: the text beside the caret counts too.
     const auto& styles = editor.rvStyle().textStyles;
-    if (textStyle >= 0 && textStyle < int(styles.size()) && styles[size_t(textStyle)].hyperlink)
+    const auto isLink = [&styles](int no) {
+        return no >= 0 && no < int(styles.size()) && styles[size_t(no)].hyperlink;
+    };
+    QTextCursor beside(editor.document());
+    beside.setPosition(editor.textCursor().position());
+    if (isLink(textStyle) || isLink(RVFormat::textStyleOf(beside.charFormat())))
         return false;
     const QString word = editor.wordAtCaret();
     editor.selectWordAtCaret();

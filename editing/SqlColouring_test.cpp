@@ -133,6 +133,26 @@ TEST_F(SqlColouringTest, ASpaceInAHyperlinkLeavesTheLinkAsItIs) {
     EXPECT_TRUE(styleAt(5).hyperlink);
 }
 
+// A space typed at a link's end is plain text after the link; the link's last word is
+// not coloured.
+TEST_F(SqlColouringTest, ASpaceAtALinksEndLeavesTheLinkAsItIs) {
+    startTyping("oracle");
+    editor().insertText(QStringLiteral("see "));
+    editor().applyTextStyle(4);
+    editor().insertTextItem(QStringLiteral("select"), QStringLiteral("http://example.org/"));
+    QTest::keyClick(&editor(), Qt::Key_Home);
+    QTest::keyClick(&editor(), Qt::Key_End);
+    QTest::keyClick(&editor(), Qt::Key_Space);
+    EXPECT_EQ(editor().plainText(), QStringLiteral("see select "));
+    const std::vector<RVItem> items = editor().toModel().blocks.at(0).para.items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1].text.text, QStringLiteral("select"));
+    EXPECT_EQ(items[1].text.style, 4);
+    EXPECT_EQ(items[1].text.tag, QStringLiteral("http://example.org/"));
+    EXPECT_EQ(items[2].text.text, QStringLiteral(" "));
+    EXPECT_EQ(items[2].text.style, items[0].text.style);
+}
+
 TEST_F(SqlColouringTest, CtrlQColoursEachSelectedLineAsItsOwnParagraph) {
     startTyping("oracle");
     editor().insertText(QStringLiteral("select a\nfrom t\nwhere b = 'x'"));
