@@ -5,6 +5,7 @@
 
 #include "engine/TomeComponentTestFixture.h"
 #include "engine/TomeEngineDataSet.h"
+#include "engine/TomeFormat.h"
 
 using namespace tome;
 using namespace tome::test;
@@ -12,10 +13,12 @@ using namespace dataset;
 
 namespace {
 
-// Bytes made up on the fly; counts what is read and can fail at a position.
+// Bytes made up on the fly (a pattern that deflates, or bytes that do not); counts what
+// is read and can fail at a position.
 class PatternSource : public TTomeBlobSource {
   public:
-    explicit PatternSource(int64_t size, int64_t failAt = -1) : size_(size), failAt_(failAt) {}
+    explicit PatternSource(int64_t size, int64_t failAt = -1, bool random = false)
+        : size_(size), failAt_(failAt), random_(random) {}
     int64_t Size() const override { return size_; }
     void Read(int64_t position, void* buffer, size_t length) override {
         if (failAt_ >= 0 && position + int64_t(length) > failAt_)
@@ -23,19 +26,26 @@ class PatternSource : public TTomeBlobSource {
         largestRead = std::max(largestRead, length);
         auto* out = static_cast<char*>(buffer);
         for (size_t i = 0; i < length; ++i)
-            out[i] = ByteAt(position + int64_t(i));
+            out[i] = ByteAt(position + int64_t(i), random_);
     }
-    static char ByteAt(int64_t i) { return char((i * 2654435761u) >> 11); }
+    static char ByteAt(int64_t i, bool random = false) {
+        if (!random)
+            return char((i * 2654435761u) >> 11);
+        uint64_t z = uint64_t(i) * 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        return char((z ^ (z >> 27)) >> 56);
+    }
     size_t largestRead = 0;
 
   private:
     int64_t size_, failAt_;
+    bool random_;
 };
 
-std::string pattern(int64_t size) {
+std::string pattern(int64_t size, bool random = false) {
     std::string s(size_t(size), '\0');
     for (int64_t i = 0; i < size; ++i)
-        s[size_t(i)] = PatternSource::ByteAt(i);
+        s[size_t(i)] = PatternSource::ByteAt(i, random);
     return s;
 }
 
@@ -49,28 +59,47 @@ std::string readInPieces(TTomeTable& t) {
     return all;
 }
 
+// `length` bytes at `position` of the blob, read through its read stream.
+std::string readAt(TTomeTable& t, int64_t position, size_t length) {
+    auto stream = t.CreateBlobStream(*t.FieldByName("body"), bmRead);
+    stream->Seek(position, TSeekOrigin::soBeginning);
+    std::string s(length, '\0');
+    s.resize(size_t(stream->Read(s.data(), int64_t(length))));
+    return s;
+}
+
 class TomeBlobSourceTest : public ComponentTest {};
 
 }  // namespace
 
-// A value of a few MiB from a source: written in pieces when the file stores it as it is,
-// read whole first when it compresses or encrypts; read back the same either way, after an
-// append and after an update in place, with the read-back check on.
+// A value of a few MiB from a source goes to the file in pieces in every stored form,
+// compressed and encrypted on the way, in every cipher mode; it reads back the same in
+// pieces and whole, after an append and after an update, with the read-back check on. A
+// value written whole (as files written before hold them) reads the same in pieces, and
+// reads may go back and skip ahead.
 TEST_F(TomeBlobSourceTest, SourcedBlobsRoundTripInEveryStoredForm) {
     struct Case {
         const char* name;
         bool compress;
         const char* cipher;
-        bool piecewise;
+        uint8_t mode;
+        bool random;  // bytes that do not deflate: stored under their negative length
     };
-    const Case cases[] = {{"plain.tdb", false, "", true},
-                          {"zip.tdb", true, "", false},
-                          {"crypt.tdb", false, "Blowfish", false}};
-    const int64_t big = (5 << 20) + 3, smaller = (4 << 20) + 17;
+    const Case cases[] = {{"plain.tdb", false, "", 0, false},
+                          {"zip.tdb", true, "", 0, false},
+                          {"zip_random.tdb", true, "", 0, true},
+                          {"blowfish.tdb", false, "Blowfish", 0, false},
+                          {"twofish_cbc.tdb", false, "Twofish", 1, true},
+                          {"blowfish_cfb.tdb", false, "Blowfish", 2, false},
+                          {"twofish_ecb.tdb", false, "Twofish", 4, false},
+                          {"zip_gost.tdb", true, "Gost", 0, false},
+                          {"zip_random_twofish.tdb", true, "Twofish", 1, true}};
+    const int64_t big = (4 << 20) + (3 << 18) + 3, smaller = (4 << 20) + 17;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string password = *c.cipher ? "pw" : "";
         const std::string p = createDb(c.name, c.compress, c.cipher, password, true);
+        patchFile(p, kOptionsOffset + 36, {c.mode});
         {
             TTomeDatabase db;
             db.SetDatabaseName(std::string("maker_") + c.name);
@@ -80,27 +109,39 @@ TEST_F(TomeBlobSourceTest, SourcedBlobsRoundTripInEveryStoredForm) {
             db.CreateTable("notes", noteFields());
         }
         if (!password.empty())
-            scriptPrompt({password, password, password});
+            scriptPrompt(std::vector<std::string>(8, password));
+        const std::string value = pattern(big, c.random);
         auto t = openTable(p);
         t->Append();
         t->FieldByName("name")->SetAsString("big");
-        auto source = std::make_shared<PatternSource>(big);
+        auto source = std::make_shared<PatternSource>(big, -1, c.random);
         t->SetBlobSource(*t->FieldByName("body"), source);
         EXPECT_EQ(t->FieldByName("body")->BlobSize(), big);
         t->Post();
-        if (c.piecewise)
-            EXPECT_LE(source->largestRead, size_t(1) << 20);
-        else
-            EXPECT_EQ(source->largestRead, size_t(big));
-        auto again = openTable(p);
-        EXPECT_EQ(again->FieldByName("body")->BlobSize(), big);
-        EXPECT_TRUE(readInPieces(*again) == pattern(big));
+        EXPECT_LE(source->largestRead, size_t(1) << 20);
+        t->Append();
+        t->FieldByName("name")->SetAsString("whole");
+        t->FieldByName("body")->SetAsString(value);
+        t->Post();
 
+        auto again = openTable(p);
+        again->First();
+        EXPECT_EQ(again->FieldByName("body")->BlobSize(), big);
+        EXPECT_TRUE(readInPieces(*again) == value);
+        EXPECT_TRUE(readAt(*again, big - 10, 20) == value.substr(size_t(big - 10)));
+        EXPECT_TRUE(readAt(*again, 5, 100) == value.substr(5, 100));
+        EXPECT_TRUE(again->FieldByName("body")->AsString() == value);
+        again->Next();
+        EXPECT_EQ(again->FieldByName("name")->AsString(), "whole");
+        EXPECT_TRUE(readInPieces(*again) == value);
+
+        t->First();
         t->Edit();
-        t->SetBlobSource(*t->FieldByName("body"), std::make_shared<PatternSource>(smaller));
+        t->SetBlobSource(*t->FieldByName("body"), std::make_shared<PatternSource>(smaller, -1, c.random));
         t->Post();
         auto updated = openTable(p);
-        EXPECT_TRUE(readInPieces(*updated) == pattern(smaller));
+        EXPECT_TRUE(readInPieces(*updated) == pattern(smaller, c.random));
+        EXPECT_TRUE(updated->FieldByName("body")->AsString() == pattern(smaller, c.random));
         EXPECT_EQ(updated->FieldByName("name")->AsString(), "big");
     }
 }

@@ -27,6 +27,23 @@ std::string LoadBlob(TTomeFileIO& file, int64_t descriptorPosition, bool raw) {
 namespace {
 // Values from this size on are read where they lie instead of being loaded whole.
 constexpr int32_t kDirectReadSize = 4 << 20;
+// Compressed values shorter than this cannot unpack to kDirectReadSize bytes.
+constexpr int32_t kShortestLargePacked = kDirectReadSize / 1024;
+
+// The size the stored value decodes to; for a compressed value (that may be large) from
+// its length header: deciphering the first piece on its own gives the bytes the whole
+// value's deciphering starts with.
+int64_t plainSize(TTomeFileIO& file, int32_t offset, int32_t length, bool raw) {
+    if (raw || !file.Options().BlobCompression)
+        return length;
+    if (length < kShortestLargePacked)
+        return 0;
+    char head[4096];
+    file.Stream().Read(offset, head, sizeof head);
+    file.DecodeSlot(head, sizeof head, raw);
+    const int32_t size = GetInt32(head);
+    return size < 0 ? int64_t(length) - 4 : size;
+}
 }  // namespace
 
 const std::string& TOptimBlobStream::Value() {
@@ -49,15 +66,23 @@ const std::string& TOptimBlobStream::Value() {
 bool TOptimBlobStream::readsInFile() {
     if (direct_ < 0) {
         direct_ = 0;
-        if (!loaded_ && file_ && file_->StoresBlobsAsIs(raw_)) {
+        if (!loaded_ && file_) {
             try {
                 uint8_t d[kBlobDescriptorSize];
                 file_->Stream().Read(descriptorPosition_, d, sizeof d);
-                storedOffset_ = GetInt32(d);
-                storedLength_ = GetInt32(d + 4);
-                direct_ = storedOffset_ >= 0 && storedLength_ >= kDirectReadSize &&
-                          int64_t(storedOffset_) + storedLength_ <= file_->Stream().Size();
+                const int32_t offset = GetInt32(d), length = GetInt32(d + 4);
+                const bool inside =
+                    offset >= 0 && length >= 0 && int64_t(offset) + length <= file_->Stream().Size();
+                std::optional<TTomeBlobCoding> coding;
+                if (inside && plainSize(*file_, offset, length, raw_) >= kDirectReadSize &&
+                    (coding = file_->PieceCoding(raw_))) {
+                    decoder_ = std::make_unique<TTomeBlobDecoder>(std::move(*coding), file_->Stream(), offset,
+                                                                  length);
+                    decoder_->Size();  // a damaged header is an error of the load, as for a loaded value
+                    direct_ = 1;
+                }
             } catch (...) {
+                decoder_.reset();
             }
         }
     }
@@ -67,7 +92,7 @@ bool TOptimBlobStream::readsInFile() {
 size_t TOptimBlobStream::Size() {
     if (source_ && !loaded_)
         return static_cast<size_t>(source_->Size());
-    return readsInFile() ? static_cast<size_t>(storedLength_) : Value().size();
+    return readsInFile() ? static_cast<size_t>(decoder_->Size()) : Value().size();
 }
 
 size_t TOptimBlobStream::Read(size_t position, void* buffer, size_t length) {
@@ -76,11 +101,11 @@ size_t TOptimBlobStream::Read(size_t position, void* buffer, size_t length) {
         if (position >= size)
             return 0;
         const size_t n = std::min(length, size - position);
-        if (source_)
+        if (source_) {
             source_->Read(static_cast<int64_t>(position), buffer, n);
-        else
-            file_->Stream().Read(int64_t(storedOffset_) + int64_t(position), buffer, n);
-        return n;
+            return n;
+        }
+        return decoder_->Read(static_cast<int64_t>(position), buffer, n);
     }
     const std::string& v = Value();
     if (position >= v.size())
@@ -95,6 +120,14 @@ void TOptimBlobStream::SetValue(std::string value) {
     loaded_ = true;
     file_ = nullptr;
     source_.reset();
+}
+
+bool TOptimBlobStream::Patch(const std::string& content, size_t from, size_t size) {
+    if (!loaded_ || file_ || source_ || value_.size() != size || from > std::min(size, content.size()))
+        return false;
+    value_.resize(content.size());
+    std::memcpy(value_.data() + from, content.data() + from, content.size() - from);
+    return true;
 }
 
 void TOptimBlobStream::SetSource(std::shared_ptr<TTomeBlobSource> source) {

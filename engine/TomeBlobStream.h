@@ -1,8 +1,9 @@
 // TOptimBlobStream: a blob value read only when first used. It knows where the row's
 // blob descriptor lies; the first access reads the descriptor and the stored bytes and
 // decodes them. Errors of that load are not reported: the value is then empty.
-// A large value stored as it is (neither compressed nor encrypted) is not loaded by Size
-// and Read: they take its length from the descriptor and read its bytes in the file.
+// A large value is not loaded by Size and Read: they take its length from the descriptor
+// (or from the header of a compressed value) and read its bytes in the file, decoding
+// them piece by piece when the file compresses or encrypts its blobs.
 // A value can also stand in a source (a file) until the row is written.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/TomeBlobCoder.h"
 #include "engine/TomeBlobSource.h"
 
 namespace tome {
@@ -30,6 +32,9 @@ class TOptimBlobStream {
     size_t Read(size_t position, void* buffer, size_t length);
     // Replacing the value cancels the deferred load.
     void SetValue(std::string value);
+    // Takes `content` in place of a value of `size` bytes set before whose bytes up to
+    // `from` it keeps; false (nothing changed) when the value is not such a one.
+    bool Patch(const std::string& content, size_t from, size_t size);
     // The value is the bytes of `source`, read when the row is written (or on Value()).
     void SetSource(std::shared_ptr<TTomeBlobSource> source);
     const std::shared_ptr<TTomeBlobSource>& Source() const { return source_; }
@@ -43,7 +48,7 @@ class TOptimBlobStream {
     bool IsStoredValue() const { return file_ != nullptr; }
 
   private:
-    // Whether Size and Read go to the file (a large value stored as it is, not loaded).
+    // Whether Size and Read go to the file (a large value, not loaded).
     bool readsInFile();
 
     TTomeFileIO* file_;
@@ -53,7 +58,7 @@ class TOptimBlobStream {
     std::string value_;
     std::shared_ptr<TTomeBlobSource> source_;
     int8_t direct_ = -1;  // readsInFile: -1 not asked yet
-    int32_t storedOffset_ = 0, storedLength_ = 0;
+    std::unique_ptr<TTomeBlobDecoder> decoder_;
 };
 
 // Reads and decodes the blob whose descriptor lies at `descriptorPosition`; stream errors

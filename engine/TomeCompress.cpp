@@ -58,7 +58,7 @@ TCompAlgo_Zlib::TCompAlgo_Zlib(const TTomeProgressEvents* owner)
 
 TCompAlgo_Zlib::~TCompAlgo_Zlib() = default;
 
-int TCompAlgo_Zlib::zlibLevel() const {
+int TCompAlgo_Zlib::ZlibLevel() const {
     switch (level_) {
         case 0:
             return 9;
@@ -75,7 +75,7 @@ int TCompAlgo_Zlib::zlibLevel() const {
 // The zlib stream of the whole source at dest + 4 in one call; its length.
 size_t TCompAlgo_Zlib::deflateWhole(const std::string& source, std::string& dest) {
     Coders& c = *coders_;
-    const int level = zlibLevel() == Z_DEFAULT_COMPRESSION ? kZlibDefaultLevel : zlibLevel();
+    const int level = ZlibLevel() == Z_DEFAULT_COMPRESSION ? kZlibDefaultLevel : ZlibLevel();
     if (!c.compressor || c.compressorLevel != level) {
         libdeflate_free_compressor(c.compressor);
         c.compressor = libdeflate_alloc_compressor(level);
@@ -97,16 +97,16 @@ size_t TCompAlgo_Zlib::deflateWhole(const std::string& source, std::string& dest
 size_t TCompAlgo_Zlib::deflateStream(const std::string& source, std::string& dest) {
     Coders& c = *coders_;
     z_stream& z = c.deflater;
-    if (c.deflating && c.deflaterLevel != zlibLevel()) {
+    if (c.deflating && c.deflaterLevel != ZlibLevel()) {
         deflateEnd(&z);
         c.deflating = false;
     }
     if (!c.deflating) {
         z = z_stream{};
-        if (deflateInit(&z, zlibLevel()) != Z_OK)
+        if (deflateInit(&z, ZlibLevel()) != Z_OK)
             dataset::DatabaseError("General error");
         c.deflating = true;
-        c.deflaterLevel = zlibLevel();
+        c.deflaterLevel = ZlibLevel();
     } else if (deflateReset(&z) != Z_OK) {
         dataset::DatabaseError("General error");
     }

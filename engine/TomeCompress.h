@@ -31,10 +31,11 @@ class TCompAlgo_Zlib : public TCompressAlgo {
     void DecodeStream(const std::string& source, std::string& dest) override;
     void SetLevel(int level) override { level_ = level; }
     int GetLevel() const override { return level_; }
+    // The level zlib is called with.
+    int ZlibLevel() const;
 
   private:
     struct Coders;
-    int zlibLevel() const;
     size_t deflateWhole(const std::string& source, std::string& dest);
     size_t deflateStream(const std::string& source, std::string& dest);
     bool inflateWhole(const char* in, size_t packed, std::string& out);
@@ -61,6 +62,9 @@ class TCompressMgr : public TDataProcessMgr<TCompressAlgo> {
     void SetAlgoName(const std::string& name);
     void EncodeStream(const std::string& source, std::string& dest);
     void DecodeStream(const std::string& source, std::string& dest);
+    // The current compressor when it is the built-in zlib one (which can also code a value
+    // piece by piece), else null.
+    const TCompAlgo_Zlib* Zlib() const { return dynamic_cast<const TCompAlgo_Zlib*>(algo_.get()); }
 };
 
 }  // namespace tome

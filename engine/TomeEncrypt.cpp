@@ -1,5 +1,7 @@
 #include "engine/TomeEncrypt.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "crypto/Enc_Blowfish.h"
@@ -101,6 +103,23 @@ void TEncryptMgr::SetMode(uint8_t mode) {
 
 void TEncryptMgr::SetPassword(const std::string& password) {
     algo().SetPassword(password);
+    explicit_bzero(password_.data(), password_.size());
+    password_ = password;
+    keyed_ = true;
+}
+
+TEncryptMgr::~TEncryptMgr() {
+    explicit_bzero(password_.data(), password_.size());
+}
+
+std::unique_ptr<TEncryptAlgo> TEncryptMgr::NewChain() const {
+    if (!algo_ || !algoClass_)
+        return nullptr;
+    std::unique_ptr<TEncryptAlgo> chain = algoClass_(nullptr);
+    chain->SetMode(algo_->GetMode());
+    if (keyed_)
+        chain->SetPassword(password_);
+    return chain;
 }
 
 namespace {

@@ -70,6 +70,7 @@ TEncryptAlgoClass FindEncryptAlgo(const std::string& name);
 class TEncryptMgr : public TDataProcessMgr<TEncryptAlgo> {
   public:
     using TDataProcessMgr::TDataProcessMgr;
+    ~TEncryptMgr();
     // "Encryption algorithm module '%s' not found" for an unregistered name.
     void SetAlgoName(const std::string& name);
     void SetMode(uint8_t mode);
@@ -78,6 +79,14 @@ class TEncryptMgr : public TDataProcessMgr<TEncryptAlgo> {
     void DecodeStream(const std::string& source, std::string& dest);
     void EncodeBuffer(const void* source, void* dest, size_t length);
     void DecodeBuffer(const void* source, void* dest, size_t length);
+    // A second object of the current algorithm with the same mode and key and a chain of
+    // its own, for a value coded piece by piece while other values pass this manager;
+    // null when no algorithm is selected.
+    std::unique_ptr<TEncryptAlgo> NewChain() const;
+
+  private:
+    std::string password_;  // kept for NewChain, wiped with the manager
+    bool keyed_ = false;
 };
 
 // One-off transformation of a buffer in place with a manager without owner (the

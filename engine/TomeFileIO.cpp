@@ -327,6 +327,24 @@ void TTomeFileIO::DecodeBlob(std::string& value, bool raw) {
         compressMgr_.DecodeStream(value, value);
 }
 
+std::optional<TTomeBlobCoding> TTomeFileIO::PieceCoding(bool raw) {
+    TTomeBlobCoding coding;
+    coding.Events = &events_;
+    if (StoresBlobsAsIs(raw))
+        return coding;
+    std::lock_guard<std::recursive_mutex> g(processLock_);
+    if (options_.BlobCompression) {
+        const TCompAlgo_Zlib* zlib = compressMgr_.Zlib();
+        if (!zlib)
+            return std::nullopt;
+        coding.Compress = true;
+        coding.ZlibLevel = zlib->ZlibLevel();
+    }
+    if (options_.Encrypted && !(coding.Cipher = encryptMgr_.NewChain()))
+        return std::nullopt;
+    return coding;
+}
+
 void TTomeFileIO::EncodeSlot(void* slot, size_t length, bool raw) {
     if (raw || !options_.Encrypted)
         return;

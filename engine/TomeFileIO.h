@@ -8,9 +8,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/TomeBlobCoder.h"
 #include "engine/TomeCompress.h"
 #include "engine/TomeEncrypt.h"
 #include "engine/TomeFormat.h"
@@ -111,6 +113,9 @@ class TTomeFileIO {
     // Whether blob values of such a field are stored as they are (neither compressed nor
     // encrypted), so that their bytes in the file are the value itself.
     bool StoresBlobsAsIs(bool raw) const { return raw || (!options_.BlobCompression && !options_.Encrypted); }
+    // How a large blob of such a field is coded piece by piece, with a cipher chain of its
+    // own; none when the file's compressor or cipher codes whole values only.
+    std::optional<TTomeBlobCoding> PieceCoding(bool raw);
     void EncodeSlot(void* slot, size_t length, bool raw);
     void DecodeSlot(void* slot, size_t length, bool raw);
 

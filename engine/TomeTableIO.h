@@ -47,7 +47,8 @@ struct TRecordTabItem {
 
 // One field's value given to AppendRow or UpdateRow. An unsupplied field is written as
 // zero on append and left alone on update. A blob value may come from `Source` instead
-// of `Data`: stored as it is, it goes to the file piece by piece.
+// of `Data`: it goes to the file piece by piece, encoded on the way when the file
+// compresses or encrypts its blobs.
 struct TTomeFieldValue {
     bool Supplied = true;
     std::string Data;
@@ -156,9 +157,10 @@ class TTomeTableIO {
     const std::string& encodeBlob(TTomeFieldValue& value, bool raw, std::string& buffer);
     void writeBlob(const TTomeFieldValue& value, const std::string& stored, bool raw, int32_t offset,
                    int32_t areaSize, uint8_t* descriptor);
-    void writeBlobFromSource(TTomeBlobSource& source, int32_t offset);
+    int64_t storedBound(const TTomeFieldValue& value, const std::string& stored, bool raw) const;
+    int64_t writeBlobFromSource(TTomeBlobSource& source, bool raw, int32_t offset);
     bool blobReadsBack(const TTomeFieldValue& value, const std::string& stored, bool raw, int32_t offset,
-                       uint32_t expected);
+                       int64_t length, uint32_t expected);
 
     TTomeFileIO& file_;
     std::string tableName_;

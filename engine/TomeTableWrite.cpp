@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "crypto/Hash_CheckSum.h"
+#include "engine/TomeBlobCoder.h"
 #include "engine/TomeBytes.h"
 #include "engine/TomeEncrypt.h"
 #include "engine/TomeFieldCodec.h"
@@ -252,36 +253,49 @@ uint32_t checksumOfPieces(int64_t size, Read read) {
 }
 }  // namespace
 
+// The most stored bytes a value can take: a value from a source that the file encodes
+// piece by piece may take 4 more than its size (its length header), and is placed by that
+// bound since its stored length is known only once it is written.
+int64_t TTomeTableIO::storedBound(const TTomeFieldValue& value, const std::string& stored, bool raw) const {
+    if (!value.Source)
+        return int64_t(stored.size());
+    return value.Source->Size() + (file_.StoresBlobsAsIs(raw) ? 0 : 4);
+}
+
 // Writes the stored bytes of a blob with their zero filler at `offset` into an area of
 // `areaSize` bytes (0: the size a new area of the value gets), checking the write when
 // the file asks for it. Fills offset, length and area size of the 20-byte descriptor;
-// its reserved bytes stay as they are. A value from a source is stored as it is.
+// its reserved bytes stay as they are. A value from a source goes to the file piece by
+// piece, encoded on the way when the file encodes its blobs.
 void TTomeTableIO::writeBlob(const TTomeFieldValue& value, const std::string& stored, bool raw,
                              int32_t offset, int32_t areaSize, uint8_t* descriptor) {
-    const int64_t size = value.Source ? value.Source->Size() : int64_t(stored.size());
-    if (size > INT32_MAX - (int64_t(1) << 20))
+    if (storedBound(value, stored, raw) > INT32_MAX - (int64_t(1) << 20))
         dataset::DatabaseError("Blob value too large");
-    const size_t length = size_t(size);
-    if (areaSize == 0)
-        areaSize = areaSizeFor(length);
     const bool verify = file_.Options().VerifyBlobWrites;
     const uint32_t expected =
         !verify ? 0
         : value.Source
-            ? checksumOfPieces(size, [&](int64_t at, char* p, size_t n) { value.Source->Read(at, p, n); })
+            ? checksumOfPieces(value.Source->Size(),
+                               [&](int64_t at, char* p, size_t n) { value.Source->Read(at, p, n); })
             : ValueChecksum(value.Data.data(), value.Data.size());
-    // The filler goes in pieces after the value, so that a large value is never copied.
-    const std::string zeros(std::min<size_t>(size_t(areaSize) - length, 1 << 16), '\0');
+    int64_t length = 0;
     for (int attempt = 1;; ++attempt) {
-        if (value.Source)
-            writeBlobFromSource(*value.Source, offset);
-        else
+        if (value.Source) {
+            length = writeBlobFromSource(*value.Source, raw, offset);
+        } else {
             file_.Stream().Write(offset, stored.data(), stored.size());
-        for (size_t at = length; at < size_t(areaSize); at += zeros.size())
-            file_.Stream().Write(offset + int64_t(at), zeros.data(),
-                                 std::min(zeros.size(), size_t(areaSize) - at));
-        if (!verify || blobReadsBack(value, stored, raw, offset, expected))
+            length = int64_t(stored.size());
+        }
+        const int32_t area = areaSize != 0 ? areaSize : areaSizeFor(size_t(length));
+        // The filler goes in pieces after the value, so that a large value is never copied.
+        const std::string zeros(std::min<size_t>(size_t(area - length), 1 << 16), '\0');
+        for (int64_t at = length; at < area; at += int64_t(zeros.size()))
+            file_.Stream().Write(offset + at, zeros.data(),
+                                 size_t(std::min<int64_t>(int64_t(zeros.size()), area - at)));
+        if (!verify || blobReadsBack(value, stored, raw, offset, length, expected)) {
+            areaSize = area;
             break;
+        }
         if (attempt == kVerifyAttempts)
             dataset::DatabaseError("Blob write verification failed");
     }
@@ -290,16 +304,24 @@ void TTomeTableIO::writeBlob(const TTomeFieldValue& value, const std::string& st
     PutInt32(descriptor + 8, areaSize);
 }
 
-void TTomeTableIO::writeBlobFromSource(TTomeBlobSource& source, int32_t offset) {
+// The bytes of the source at `offset`, as they are or encoded; their stored length.
+int64_t TTomeTableIO::writeBlobFromSource(TTomeBlobSource& source, bool raw, int32_t offset) {
+    auto write = [&](int64_t at, const char* piece, size_t n) {
+        file_.Stream().Write(offset + at, piece, n);
+    };
+    if (!file_.StoresBlobsAsIs(raw))
+        return EncodeBlobPieces(*file_.PieceCoding(raw), source, write);
     forEachPiece(source.Size(), [&](int64_t at, char* piece, size_t n) {
         source.Read(at, piece, n);
-        file_.Stream().Write(offset + at, piece, n);
+        write(at, piece, n);
     });
+    return source.Size();
 }
 
-// Whether the bytes at `offset` decode to the value whose checksum is `expected`.
+// Whether the `length` stored bytes at `offset` decode to the value whose checksum is
+// `expected`.
 bool TTomeTableIO::blobReadsBack(const TTomeFieldValue& value, const std::string& stored, bool raw,
-                                 int32_t offset, uint32_t expected) {
+                                 int32_t offset, int64_t length, uint32_t expected) {
     try {
         if (!value.Source) {
             std::string back(stored.size(), '\0');
@@ -307,8 +329,11 @@ bool TTomeTableIO::blobReadsBack(const TTomeFieldValue& value, const std::string
             file_.DecodeBlob(back, raw);
             return ValueChecksum(back.data(), back.size()) == expected;
         }
-        return checksumOfPieces(value.Source->Size(), [&](int64_t at, char* p, size_t n) {
-                   file_.Stream().Read(offset + at, p, n);
+        TTomeBlobDecoder decoder(*file_.PieceCoding(raw), file_.Stream(), offset, length);
+        return decoder.Size() == value.Source->Size() &&
+               checksumOfPieces(value.Source->Size(), [&](int64_t at, char* p, size_t n) {
+                   if (decoder.Read(at, p, n) != n)
+                       StreamReadError();
                }) == expected;
     } catch (...) {
         return false;
@@ -316,16 +341,19 @@ bool TTomeTableIO::blobReadsBack(const TTomeFieldValue& value, const std::string
 }
 
 // The stored form of a blob value: the plain bytes themselves when the file neither
-// compresses nor encrypts its blobs, else `buffer` filled with their encoding. A value
-// from a source that must be encoded is read whole first.
+// compresses nor encrypts its blobs, else `buffer` filled with their encoding. A large
+// value from a source stays there and is encoded piece by piece as it is written; a
+// small one, or one that the file cannot code in pieces, is read whole first.
 const std::string& TTomeTableIO::encodeBlob(TTomeFieldValue& value, bool raw, std::string& buffer) {
     if (file_.StoresBlobsAsIs(raw))
         return value.Data;
-    if (value.Source) {
+    if (value.Source && (value.Source->Size() <= int64_t(kBlobPiece) || !file_.PieceCoding(raw))) {
         value.Data.assign(size_t(value.Source->Size()), '\0');
         value.Source->Read(0, value.Data.data(), value.Data.size());
         value.Source.reset();
     }
+    if (value.Source)
+        return buffer;
     buffer = value.Data;
     file_.EncodeBlob(buffer, raw);
     return buffer;
@@ -520,11 +548,12 @@ void TTomeTableIO::UpdateRow(int32_t slot, TTomeRowValues& values) {
             const int32_t o = GetInt32(slotBytes), a = GetInt32(slotBytes + 8);
             std::string buffer;
             const std::string& stored = encodeBlob(values[f], raw, buffer);
-            const int64_t storedSize = values[f].Source ? values[f].Source->Size() : int64_t(stored.size());
+            const int64_t storedSize = storedBound(values[f], stored, raw);
             const int32_t eof = file_.EndOfFile();
             // In place while it fits, grown in place when the area ends the file, else moved
-            // to the end of the file. A damaged descriptor whose area is not inside the file
-            // is never written through.
+            // to the end of the file (a value encoded as it is written fits by its largest
+            // stored length). A damaged descriptor whose area is not inside the file is
+            // never written through.
             const bool inside = o >= kHeaderSize && a > 0 && int64_t(o) + a <= eof;
             if (inside && storedSize < a)
                 writeBlob(values[f], stored, raw, o, a, slotBytes);

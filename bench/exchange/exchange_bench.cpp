@@ -3,12 +3,15 @@
 //  - bulk export and import of a 10,000-node notebook with three filled columns (the
 //    program's own window, never shown), with the progress bar's repaints per second;
 //  - a 200 MB attachment imported into the store and written out again, with the peak
-//    resident memory above the process's size before the step.
-// Prints one line per figure; run by hand: build/bench/exchange_bench
+//    resident memory above the process's size before the step, for a store that keeps
+//    blobs as they are, one that compresses, one that encrypts and one that does both.
+// Prints one line per figure; run by hand: build/bench/exchange_bench [bulk | attachment |
+// plain | compressed | encrypted | compressed+encrypted]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +32,7 @@
 #include "datamodule/NotebookSchema.h"
 #include "datamodule/StoredDocument.h"
 #include "datamodule/Tdm.h"
+#include "engine/TomePasswordPrompt.h"
 #include "engine/TomeTable.h"
 #include "exchange/BulkExchange.h"
 #include "platform/richedit/RVStream.h"
@@ -180,43 +184,88 @@ void bulk(const QString& folder) {
         importTime / cpTime2);
 }
 
-void attachment(const QString& folder) {
-    notebook_maker::NotebookOptions options;
-    notebook_maker::MakeNotebook(folder + "att.mdb", options);
-    const QString big = folder + "big.bin";
-    {
-        QFile f(big);
-        f.open(QIODevice::WriteOnly);
-        QByteArray chunk(1 << 20, '\0');
-        for (qint64 written = 0; written < kAttachmentBytes; written += chunk.size()) {
-            for (qsizetype i = 0; i < chunk.size(); ++i)
-                chunk[i] = char((written + i) * 2654435761u >> 13);
-            f.write(chunk.constData(), std::min<qint64>(chunk.size(), kAttachmentBytes - written));
+// The attachment file, written once: pseudo-random bytes that deflate well, or bytes that
+// do not deflate at all (as a compressed archive or a picture).
+QString bigFile(const QString& folder, bool random) {
+    const QString big = folder + (random ? "random.bin" : "big.bin");
+    if (QFileInfo::exists(big))
+        return big;
+    QFile f(big);
+    f.open(QIODevice::WriteOnly);
+    QByteArray chunk(1 << 20, '\0');
+    uint64_t state = 88172645463325252ull;
+    for (qint64 written = 0; written < kAttachmentBytes; written += chunk.size()) {
+        for (qsizetype i = 0; i < chunk.size(); ++i) {
+            state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+            chunk[i] = random ? char(state >> 56) : char((written + i) * 2654435761u >> 13);
         }
+        f.write(chunk.constData(), std::min<qint64>(chunk.size(), kAttachmentBytes - written));
     }
-    tome::TTomeTable fuj;
-    fuj.SetDatabaseName(Tdm::LocalPath(Tdm::AttachmentStorePath(folder + "att.mdb")));
-    fuj.SetTableName("g_fuj");
-    TAttachmentTable table(fuj);
-    fuj.Open();
-    fuj.Close();
+    return big;
+}
 
-    const double idle = bench::StatusBytes("VmRSS:");
-    resetPeak();
-    const double in = seconds([&] { table.Import({1, "node", "other"}, big); });
-    const double inPeak = bench::StatusBytes("VmHWM:");
-    fuj.Close();
-    const double idle2 = bench::StatusBytes("VmRSS:");
-    resetPeak();
-    const double out = seconds([&] { table.WriteToFile(table.List({}).front().autoid, folder + "out.bin"); });
-    const double outPeak = bench::StatusBytes("VmHWM:");
-    const double cpTime = cp(big, folder + "big_copy.bin");
-    std::printf("attachment import: %.0f MB in %.2f s, cp %.2f s, ratio %.2f, peak %.0f MiB above %.0f MiB\n",
-                kAttachmentBytes / 1e6, in, cpTime, in / cpTime, (inPeak - idle) / (1 << 20),
-                idle / (1 << 20));
-    std::printf("attachment export: %.0f MB in %.2f s, cp %.2f s, ratio %.2f, peak %.0f MiB above %.0f MiB\n",
-                kAttachmentBytes / 1e6, out, cpTime, out / cpTime, (outPeak - idle2) / (1 << 20),
-                idle2 / (1 << 20));
+// The store kinds a user can have: as the maker writes them for a plain, a compressed,
+// an encrypted and a compressed and encrypted notebook.
+// "random": the attachment does not deflate.
+struct StoreKind {
+    const char* name;
+    bool compress;
+    const char* password;
+    bool random;
+};
+constexpr StoreKind kStoreKinds[] = {
+    {"plain", false, "", false},           {"compressed", true, "", false},
+    {"encrypted", false, "pw", false},     {"compressed+encrypted", true, "pw", false},
+    {"compressed-random", true, "", true}, {"compressed+encrypted-random", true, "pw", true}};
+
+void attachment(const QString& folder, const StoreKind& kind) {
+    const QString notebook = folder + "att_" + QString::number(&kind - kStoreKinds) + ".mdb";
+    notebook_maker::NotebookOptions options;
+    options.compress = kind.compress;
+    options.password = QString::fromLatin1(kind.password);
+    notebook_maker::MakeNotebook(notebook, options);
+    const QString big = bigFile(folder, kind.random);
+    const QString out = folder + "out.bin";
+    tome::SetPasswordPrompt([&kind](const std::string&, std::string& password) {
+        password = kind.password;
+        return true;
+    });
+    {
+        tome::TTomeTable fuj;
+        fuj.SetDatabaseName(Tdm::LocalPath(Tdm::AttachmentStorePath(notebook)));
+        fuj.SetTableName("g_fuj");
+        TAttachmentTable table(fuj);
+        fuj.Open();
+        fuj.Close();
+
+        const double idle = bench::StatusBytes("VmRSS:");
+        resetPeak();
+        const double in = seconds([&] { table.Import({1, "node", "other"}, big); });
+        const double inPeak = bench::StatusBytes("VmHWM:");
+        fuj.Close();
+        const double idle2 = bench::StatusBytes("VmRSS:");
+        resetPeak();
+        const double outTime = seconds([&] { table.WriteToFile(table.List({}).front().autoid, out); });
+        const double outPeak = bench::StatusBytes("VmHWM:");
+        const double cpTime = cp(big, folder + "big_copy.bin");
+        const qint64 stored = QFileInfo(Tdm::AttachmentStorePath(notebook)).size();
+        std::printf(
+            "%s store, attachment import: %.0f MB (store %.0f MB) in %.2f s, cp %.2f s, ratio %.2f, "
+            "peak %.0f MiB above %.0f MiB\n",
+            kind.name, kAttachmentBytes / 1e6, stored / 1e6, in, cpTime, in / cpTime,
+            (inPeak - idle) / (1 << 20), idle / (1 << 20));
+        std::printf(
+            "%s store, attachment export: %.0f MB in %.2f s, cp %.2f s, ratio %.2f, peak %.0f MiB "
+            "above %.0f MiB\n",
+            kind.name, kAttachmentBytes / 1e6, outTime, cpTime, outTime / cpTime,
+            (outPeak - idle2) / (1 << 20), idle2 / (1 << 20));
+        if (std::system(("cmp -s '" + big.toStdString() + "' '" + out.toStdString() + "'").c_str()) != 0)
+            std::printf("%s store: the exported attachment differs from the file\n", kind.name);
+    }
+    tome::SetPasswordPrompt({});
+    QFile::remove(out);
+    QFile::remove(folder + "big_copy.bin");
+    QFile::remove(Tdm::AttachmentStorePath(notebook));
 }
 
 }  // namespace
@@ -232,11 +281,12 @@ int main(int argc, char** argv) {
     ui::ProgramFolder::setPath(folder);
     notebook_maker::WritePlaceholder(folder + "data.lic");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const bool onlyAttachment = argc > 1 && std::string(argv[1]) == "attachment";
-    const bool onlyBulk = argc > 1 && std::string(argv[1]) == "bulk";
-    if (!onlyAttachment)
+    // No argument: everything; "bulk"; "attachment" (every store kind) or one kind's name.
+    const std::string only = argc > 1 ? argv[1] : "";
+    if (only.empty() || only == "bulk")
         bulk(folder);
-    if (!onlyBulk)
-        attachment(folder);
+    for (const StoreKind& kind : kStoreKinds)
+        if (only.empty() || only == "attachment" || only == kind.name)
+            attachment(folder, kind);
     return 0;
 }
