@@ -306,13 +306,24 @@ std::unique_ptr<dataset::TStream> TTomeEngineDataSet::InternalCreateBlobStream(
         value = record->Blobs[f]->Value();
     dataset::TField* target = &field;
     return std::make_unique<dataset::TBlobMemoryStream>(
-        mode, std::move(value), [this, target, f](const std::string& content) {
+        mode, std::move(value),
+        [this, target, f, written = std::weak_ptr<TOptimBlobStream>(), writtenSize = size_t(0)](
+            const std::string& content, size_t from) mutable {
             if (State() != dataset::dsEdit && State() != dataset::dsInsert)
                 DatabaseError(dataset::msg::SNotEditing);
-            // A fresh stream: the shown row keeps its own.
-            auto blob = std::make_shared<TOptimBlobStream>(nullptr, 0, false);
-            blob->SetValue(content);
-            edit_.Blobs.at(f) = std::move(blob);
+            // The value this stream gave the edited row last, still the row's own and
+            // unchanged, takes only the changed bytes; else a fresh one (the shown row
+            // keeps its own), so that a value written in many pieces is not copied whole
+            // each time.
+            std::shared_ptr<TOptimBlobStream> blob = written.lock();
+            if (!blob || edit_.Blobs.at(f) != blob || blob.use_count() != 2 ||
+                !blob->Patch(content, from, writtenSize)) {
+                blob = std::make_shared<TOptimBlobStream>(nullptr, 0, false);
+                blob->SetValue(content);
+                edit_.Blobs.at(f) = blob;
+                written = blob;
+            }
+            writtenSize = content.size();
             BlobWritten(*target);
         });
 }

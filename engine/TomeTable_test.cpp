@@ -160,6 +160,27 @@ TEST_F(TomeDataTableTest, BlobStreamsInEveryMode) {
     t->Cancel();
     EXPECT_EQ(body->AsString(), "hello world");
     EXPECT_EQ(openTable(path_)->FieldByName("body")->AsString(), "hello world");
+    // Writes in many pieces, over earlier bytes and with the size cut, reach the record
+    // at once, each with the bytes before it intact.
+    t->Edit();
+    {
+        auto w = t->CreateBlobStream(*body, bmWrite);
+        for (int i = 0; i < 100; ++i)
+            w->WriteBuffer("0123456789", 10);
+        EXPECT_EQ(body->BlobSize(), 1000);
+        w->Seek(995, TSeekOrigin::soBeginning);
+        w->WriteBuffer("abcdefgh", 8);
+        EXPECT_EQ(body->AsString().substr(980), "012345678901234abcdefgh");
+        w->SetSize(997);
+        EXPECT_EQ(body->AsString().substr(990), "01234ab");
+        w->Seek(1000, TSeekOrigin::soBeginning);
+        w->WriteBuffer("z", 1);
+        EXPECT_EQ(body->AsString().substr(990), std::string("01234ab\0\0\0z", 11));
+    }
+    t->Post();
+    const std::string stored = openTable(path_)->FieldByName("body")->AsString();
+    EXPECT_EQ(stored.size(), 1001u);
+    EXPECT_EQ(stored.substr(0, 20), "01234567890123456789");
     // A non-blob field through the blob path is the framework's error.
     EXPECT_THROW(t->CreateBlobStream(*t->FieldByName("name"), bmRead), EDatabaseError);
 }

@@ -4,7 +4,8 @@
 // SQLite's SELECT ... WHERE on the same columns; Locate by the title of the last row
 // against SELECT ... WHERE name = ?. Then compaction of a 100 MB file (10,000 rows with
 // 10,000-byte blobs) against `cp` of that file followed by fsync of the copy. The ratios are
-// printed after the runs.
+// printed after the runs. Last, 16 MiB written into a blob field's write stream in 4 KiB
+// pieces (each reaching the record at once), against one copy of those bytes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -25,6 +26,7 @@
 #include "engine/TomeFileIO.h"
 #include "engine/TomeTable.h"
 #include "engine/TomeTableIO.h"
+#include "platform/dataset/BlobStream.h"
 #include "platform/dataset/FieldType.h"
 
 namespace {
@@ -213,10 +215,43 @@ void fileCopy(benchmark::State& state) {
     }
 }
 
+constexpr size_t kStreamedBlob = 16 << 20, kStreamPiece = 4096;
+
+void tomeBlobPieces(benchmark::State& state) {
+    tome::TTomeTable& t = openTable();
+    t.SetFiltered(false);
+    t.First();
+    const std::string piece(kStreamPiece, 'x');
+    for (auto _ : state) {
+        t.Edit();
+        {
+            auto w = t.CreateBlobStream(*t.FieldByName("body"), dataset::bmWrite);
+            for (size_t at = 0; at < kStreamedBlob; at += piece.size())
+                w->WriteBuffer(piece.data(), int64_t(piece.size()));
+        }
+        if (t.FieldByName("body")->BlobSize() != int64_t(kStreamedBlob))
+            state.SkipWithError("wrong size");
+        t.Cancel();
+    }
+}
+
+// The floor: the same bytes appended in the same pieces to one string.
+void memoryPieces(benchmark::State& state) {
+    const std::string piece(kStreamPiece, 'x');
+    for (auto _ : state) {
+        std::string all;
+        for (size_t at = 0; at < kStreamedBlob; at += piece.size())
+            all.append(piece);
+        benchmark::DoNotOptimize(all.data());
+    }
+}
+
 void printRatios(const bench::TimesReporter& times) {
     std::printf("\nratios (lower is better for Tome):\n");
-    const std::pair<const char*, const char*> pairs[] = {
-        {"tome/filter", "sqlite/filter"}, {"tome/locate", "sqlite/locate"}, {"tome/compact", "cp+fsync"}};
+    const std::pair<const char*, const char*> pairs[] = {{"tome/filter", "sqlite/filter"},
+                                                         {"tome/locate", "sqlite/locate"},
+                                                         {"tome/compact", "cp+fsync"},
+                                                         {"tome/blob-pieces", "memory/pieces"}};
     for (const auto& [a, b] : pairs)
         if (times.at(a) > 0 && times.at(b) > 0)
             std::printf("  %-13s / %-13s %.2f\n", a, b, times.at(a) / times.at(b));
@@ -232,6 +267,8 @@ int main(int argc, char** argv) {
     RegisterBenchmark("sqlite/locate", sqliteLocate)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("tome/compact", tomeCompact)->Iterations(2)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("cp+fsync", fileCopy)->Iterations(2)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("tome/blob-pieces", tomeBlobPieces)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("memory/pieces", memoryPieces)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -289,7 +289,7 @@ std::unique_ptr<TStream> TMemoryDataSet::InternalCreateBlobStream(TField& field,
         return std::make_unique<TBlobMemoryStream>(bmRead, std::move(value), nullptr);
     TField* target = &field;
     return std::make_unique<TBlobMemoryStream>(mode, std::move(value),
-                                               [this, target, index](const std::string& content) {
+                                               [this, target, index](const std::string& content, size_t) {
                                                    if (!editRow_)
                                                        DatabaseError(msg::SNotEditing);
                                                    editRow_->cells.at(index) = content;
