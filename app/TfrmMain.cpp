@@ -163,8 +163,9 @@ void TfrmMain::buildFeatures() {
     x.shownDocument = [this](const QString& column) {
         return TDocumentIO::ShownNative(*RichViewEdit1, dm_.ttTree, column);
     };
-    x.storeDocuments = [this](const std::vector<std::pair<QString, QByteArray>>& documents) {
-        return TDocumentIO::StoreNatives(*RichViewEdit1, dm_.ttTree, documents, *settings_);
+    x.storeDocuments = [this](const std::vector<std::pair<QString, QByteArray>>& documents,
+                              const std::function<void(const QString&, const QString&)>& refused) {
+        return TDocumentIO::StoreNatives(*RichViewEdit1, dm_.ttTree, documents, *settings_, refused);
     };
     x.finishTitleEdit = [this] { tree->finishTitleEdit(); };
     x.saveIfModified = [&docs] { return docs.SaveIfModified(); };

@@ -276,8 +276,11 @@ int TBulkExchange::ImportDocuments(const QString& folder) {
             }
             documents.emplace_back(column, std::move(bytes));
         }
+        // A file the editor does not take would store an empty document over the node's.
         if (!documents.empty())
-            stored += w_.storeDocuments(documents);
+            stored += w_.storeDocuments(documents, [&](const QString& column, const QString& error) {
+                w_.addMemoLine(DocumentFile(folder, prId, column) + QStringLiteral(": ") + error);
+            });
         t.Next();
         setProgress(++recNo, count);
         pacer.step();

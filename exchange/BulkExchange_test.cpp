@@ -229,13 +229,23 @@ TEST_F(BulkExchangeTest, DocumentsGoOutAndComeInAsTheEditorWritesThem) {
     ASSERT_TRUE(QFile::remove(unreadable));
     ASSERT_TRUE(QDir().mkdir(unreadable));
     const QByteArray otherBefore = blob(other, joined);
+    // Nor does one the editor does not accept: it would store an empty document.
+    const QString damaged = TBulkExchange::DocumentFile(exportFolder(), other, empty);
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("not a document");
+    }
+    const QByteArray damagedBefore = blob(other, empty);
     prompts.answerYes().acknowledge();
     window_->menus().action("menu_import_all")->trigger();
-    EXPECT_EQ(prompts.last().text, TBulkExchange::ImportedMessage(all - 1));
+    EXPECT_EQ(prompts.last().text, TBulkExchange::ImportedMessage(all - 2));
     EXPECT_EQ(blob(node, joined), notebook::StoredDocument::encode(editorSave(changed)));
     EXPECT_EQ(blob(node, empty), notebook::StoredDocument::encode(editorSave(placeholder)));
     EXPECT_EQ(blob(other, joined), otherBefore);
+    EXPECT_EQ(blob(other, empty), damagedBefore);
     EXPECT_TRUE(memo().contains(unreadable));
+    EXPECT_TRUE(memo().contains(damaged + ": Not a Scrivora document")) << memo().toStdString();
 }
 
 TEST_F(BulkExchangeTest, ARecordThatRefusesItsDocumentsWarnsForEachOfThem) {

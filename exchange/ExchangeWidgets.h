@@ -34,7 +34,10 @@ struct TExchangeWidgets {
     std::function<std::optional<QByteArray>(const QString& column)> shownDocument;
     // Stores native documents (column, bytes) into the columns of the current node as the
     // editor would after loading them; the number stored, the others after their warnings.
-    std::function<int(const std::vector<std::pair<QString, QByteArray>>& documents)> storeDocuments;
+    // Bytes the editor does not accept store nothing and go to `refused` (column, error).
+    std::function<int(const std::vector<std::pair<QString, QByteArray>>& documents,
+                      const std::function<void(const QString& column, const QString& error)>& refused)>
+        storeDocuments;
     // Ends an in-place title edit of the tree, writing what was typed.
     std::function<void()> finishTitleEdit;
     // Stores the shown document's changes; false when it must stay on show.

@@ -124,12 +124,13 @@ bool storeBytes(dataset::TDataSet& table, const QString& column, const TSettings
 }
 
 // What the editor writes after loading `native`; the editor only where the bytes alone
-// cannot tell.
-QByteArray editorForm(TRichViewEdit& editor, const QByteArray& native) {
+// cannot tell. None, with the loader's error, for bytes the editor does not accept.
+std::optional<QByteArray> editorForm(TRichViewEdit& editor, const QByteArray& native, QString& error) {
     const std::optional<RVRoundTrip::Loaded> loaded = RVRoundTrip::load(native);
     if (loaded && loaded->native)
-        return *loaded->native;
-    editor.loadFromBytes(native);
+        return loaded->native;
+    if (!editor.loadFromBytes(native, &error))
+        return std::nullopt;
     return editor.saveToBytes();
 }
 
@@ -175,31 +176,37 @@ std::optional<QByteArray> TDocumentIO::ShownNative(TRichViewEdit& editor, datase
     return editor.plainTextLength() > 0 ? std::optional(editor.saveToBytes()) : std::nullopt;
 }
 
-bool TDocumentIO::StoreNative(TRichViewEdit& editor, dataset::TDataSet& table, const QString& column,
-                              const QByteArray& native, const TSettings& settings) {
-    return storeBytes(
-        table, column, settings, [&] { return editorForm(editor, native); }, nullptr);
-}
-
 int TDocumentIO::StoreNatives(TRichViewEdit& editor, dataset::TDataSet& table,
                               const std::vector<std::pair<QString, QByteArray>>& documents,
-                              const TSettings& settings) {
-    // One edit and one post for all of them; the fields are found before the edit, so
-    // that a missing one leaves the record as it was.
-    std::vector<dataset::TField*> fields;
-    for (const auto& [column, native] : documents)
-        fields.push_back(table.FieldByName(column.toStdString()));
-    if (documents.size() > 1 && beginEdit(table)) {
-        for (size_t i = 0; i < documents.size(); ++i)
-            writeBlob(table, *fields[i],
-                      notebook::StoredDocument::encode(editorForm(editor, documents[i].second)));
+                              const TSettings& settings, const Refused& refused) {
+    // The fields are found before the edit, so that a missing one leaves the record as it
+    // was; bytes the editor does not accept store nothing.
+    std::vector<std::pair<dataset::TField*, QByteArray>> forms;
+    std::vector<QString> columns;
+    for (const auto& [column, native] : documents) {
+        dataset::TField* field = table.FieldByName(column.toStdString());
+        QString error;
+        if (std::optional<QByteArray> form = editorForm(editor, native, error)) {
+            forms.emplace_back(field, std::move(*form));
+            columns.push_back(column);
+        } else if (refused) {
+            refused(column, error);
+        }
+    }
+    // One edit and one post for all of them.
+    if (forms.size() > 1 && beginEdit(table)) {
+        for (const auto& [field, form] : forms)
+            writeBlob(table, *field, notebook::StoredDocument::encode(form));
         if (post(table))
-            return int(documents.size());
+            return int(forms.size());
     }
     // One by one, each with its own warning, as the record takes them.
     int stored = 0;
-    for (const auto& [column, native] : documents)
-        stored += StoreNative(editor, table, column, native, settings) ? 1 : 0;
+    for (size_t i = 0; i < forms.size(); ++i)
+        stored += storeBytes(
+                      table, columns[i], settings, [&] { return forms[i].second; }, nullptr)
+                      ? 1
+                      : 0;
     return stored;
 }
 

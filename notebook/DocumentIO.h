@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -35,16 +36,16 @@ class TDocumentIO {
     // only for a document its bytes alone cannot tell, and is then left holding it.
     static std::optional<QByteArray> ShownNative(TRichViewEdit& editor, dataset::TDataSet& table,
                                                  const QString& column);
-    // StoreDocument of the editor's document after loading the native bytes `native`; the
-    // editor is used only for a document the bytes alone cannot tell.
-    static bool StoreNative(TRichViewEdit& editor, dataset::TDataSet& table, const QString& column,
-                            const QByteArray& native, const TSettings& settings);
-    // StoreNative of several columns of the current record (column, native bytes), with
-    // one edit and one post; when the record does not take them together, each column on
-    // its own. The number stored.
+    // Called for a document the editor does not accept: its column and the loader's error.
+    using Refused = std::function<void(const QString& column, const QString& error)>;
+    // StoreDocument, for several columns of the current record, of the editor's document
+    // after loading each one's native bytes; one edit and one post for all, and where the
+    // record does not take them together, each column on its own. Bytes the editor does not
+    // accept store nothing. The editor is used only for a document the bytes alone cannot
+    // tell. The number stored.
     static int StoreNatives(TRichViewEdit& editor, dataset::TDataSet& table,
                             const std::vector<std::pair<QString, QByteArray>>& documents,
-                            const TSettings& settings);
+                            const TSettings& settings, const Refused& refused);
     // Whether the column's document of the current record, as the editor would show it
     // (the placeholder for one without text), has text. Reads without an editor.
     static bool ShowsText(dataset::TDataSet& table, const QString& column);
