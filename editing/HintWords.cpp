@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include "platform/richedit/RVFormat.h"
 #include "platform/richedit/RichViewEdit.h"
 #include "platform/ui/ProgramFolder.h"
 #include "platform/ui/Prompts.h"
@@ -59,8 +60,10 @@ void THintWords::ShowMenu() {
 }
 
 void THintWords::choose(const QString& word) {
-    w_.editor->selectWordAtCaret();
-    w_.editor->insertText(word);
+    TRichViewEdit& editor = *w_.editor;
+    editor.selectWordAtCaret();
+    // The hint takes the replaced word's style and target: a word of a link stays in it.
+    editor.insertTextItem(word, editor.textCursor().charFormat().stringProperty(RVFormat::Tag));
 }
 
 void THintWords::EditHintFile() {

@@ -201,6 +201,38 @@ TEST_F(SqlColouringTest, AltSlashOffersTheHintsThatStartWithTheWord) {
     EXPECT_TRUE(menuCaptions().isEmpty());
 }
 
+// A hint chosen for a word of a hyperlink, at its end or inside it, replaces the word
+// within the link: the link keeps its style and target.
+TEST_F(SqlColouringTest, AHintChosenForAWordOfALinkKeepsTheLink) {
+    writeHints("oracle", {"selection"});
+    const std::vector<std::pair<const char*, int>> carets = {{"at the link's end", 0},
+                                                             {"inside the link", 2}};
+    startTyping("oracle");
+    const int plain = editor().currentTextStyleNo();
+    for (const auto& [name, back] : carets) {
+        SCOPED_TRACE(name);
+        editor().selectAll();
+        editor().insertText(QString());
+        editor().applyTextStyle(plain);
+        editor().insertText(QStringLiteral("see "));
+        editor().applyTextStyle(4);
+        editor().insertTextItem(QStringLiteral("sel"), QStringLiteral("http://example.org/"));
+        QTest::keyClick(&editor(), Qt::Key_Home);
+        QTest::keyClick(&editor(), Qt::Key_End);
+        for (int i = 0; i < back; ++i)
+            QTest::keyClick(&editor(), Qt::Key_Left);
+        altSlash();
+        ASSERT_EQ(menuCaptions(), QStringList{"selection"});
+        window_->editing().hintWords.popWords()->actions().at(0)->trigger();
+        EXPECT_EQ(editor().plainText(), QStringLiteral("see selection"));
+        const std::vector<RVItem> items = editor().toModel().blocks.at(0).para.items;
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[1].text.text, QStringLiteral("selection"));
+        EXPECT_EQ(items[1].text.style, 4);
+        EXPECT_EQ(items[1].text.tag, QStringLiteral("http://example.org/"));
+    }
+}
+
 TEST_F(SqlColouringTest, HintFilesOpenInTheUsersEditor) {
     writeHints("oracle", {"select"});
     openSample();
