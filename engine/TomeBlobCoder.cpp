@@ -9,7 +9,7 @@
 #include "engine/TomeBytes.h"
 #include "engine/TomeDataProcess.h"
 #include "engine/TomeEncrypt.h"
-#include "engine/TomeStream.h"
+#include "engine/TomeFileIO.h"
 #include "platform/dataset/DatabaseError.h"
 
 namespace tome {
@@ -182,9 +182,8 @@ struct TTomeBlobDecoder::State {
     bool inflating = false;
 };
 
-TTomeBlobDecoder::TTomeBlobDecoder(TTomeBlobCoding coding, TTomeStream& stream, int64_t offset,
-                                   int64_t length)
-    : coding_(std::move(coding)), stream_(stream), offset_(offset), length_(length) {
+TTomeBlobDecoder::TTomeBlobDecoder(TTomeBlobCoding coding, TTomeFileIO& file, int64_t offset, int64_t length)
+    : coding_(std::move(coding)), file_(file), offset_(offset), length_(length) {
     restart();
 }
 
@@ -204,7 +203,7 @@ bool TTomeBlobDecoder::refill() {
     if (n == 0)
         return false;
     s.stored.resize(n);
-    stream_.Read(offset_ + s.storedAt, s.stored.data(), n);
+    file_.Stream().Read(offset_ + s.storedAt, s.stored.data(), n);
     if (coding_.Cipher)
         cipherPiece(*coding_.Cipher, s.stored.data(), n, true);
     s.storedAt += int64_t(n);
@@ -217,7 +216,7 @@ size_t TTomeBlobDecoder::nextStored(char* buffer, size_t length) {
     if (!coding_.Cipher && s.used == s.stored.size()) {
         // Bytes that need no deciphering go from the file to the caller at once.
         const size_t n = size_t(std::min<int64_t>(int64_t(length), length_ - s.storedAt));
-        stream_.Read(offset_ + s.storedAt, buffer, n);
+        file_.Stream().Read(offset_ + s.storedAt, buffer, n);
         s.storedAt += int64_t(n);
         return n;
     }

@@ -16,7 +16,7 @@
 namespace tome {
 
 class TEncryptAlgo;
-class TTomeStream;
+class TTomeFileIO;
 struct TTomeProgressEvents;
 
 // How a file codes the blobs of one field: compression at a zlib level, encryption with
@@ -36,12 +36,14 @@ using TTomeStoredSink = std::function<void(int64_t at, const char* data, size_t 
 // negative length after all, written again from the start (never longer than 4 + size).
 int64_t EncodeBlobPieces(const TTomeBlobCoding& coding, TTomeBlobSource& source, const TTomeStoredSink& sink);
 
-// The plain bytes of the stored value of `length` bytes at `offset`, read sequentially:
+// The plain bytes of the stored value of `length` bytes at `offset` of the file, read
+// sequentially (each piece through the file's stream of the moment, so that a closed file
+// raises its error):
 // a read behind the last one starts again from the beginning, one ahead decodes the
 // bytes in between. Errors of the file and of a damaged value raise the stream's read error.
 class TTomeBlobDecoder {
   public:
-    TTomeBlobDecoder(TTomeBlobCoding coding, TTomeStream& stream, int64_t offset, int64_t length);
+    TTomeBlobDecoder(TTomeBlobCoding coding, TTomeFileIO& file, int64_t offset, int64_t length);
     ~TTomeBlobDecoder();
     TTomeBlobDecoder(const TTomeBlobDecoder&) = delete;
     TTomeBlobDecoder& operator=(const TTomeBlobDecoder&) = delete;
@@ -60,7 +62,7 @@ class TTomeBlobDecoder {
     size_t nextStored(char* buffer, size_t length);
 
     TTomeBlobCoding coding_;
-    TTomeStream& stream_;
+    TTomeFileIO& file_;
     int64_t offset_, length_;
     std::unique_ptr<State> state_;
 };

@@ -76,8 +76,7 @@ bool TOptimBlobStream::readsInFile() {
                 std::optional<TTomeBlobCoding> coding;
                 if (inside && plainSize(*file_, offset, length, raw_) >= kDirectReadSize &&
                     (coding = file_->PieceCoding(raw_))) {
-                    decoder_ = std::make_unique<TTomeBlobDecoder>(std::move(*coding), file_->Stream(), offset,
-                                                                  length);
+                    decoder_ = std::make_unique<TTomeBlobDecoder>(std::move(*coding), *file_, offset, length);
                     decoder_->Size();  // a damaged header is an error of the load, as for a loaded value
                     direct_ = 1;
                 }

@@ -329,7 +329,7 @@ bool TTomeTableIO::blobReadsBack(const TTomeFieldValue& value, const std::string
             file_.DecodeBlob(back, raw);
             return ValueChecksum(back.data(), back.size()) == expected;
         }
-        TTomeBlobDecoder decoder(*file_.PieceCoding(raw), file_.Stream(), offset, length);
+        TTomeBlobDecoder decoder(*file_.PieceCoding(raw), file_, offset, length);
         return decoder.Size() == value.Source->Size() &&
                checksumOfPieces(value.Source->Size(), [&](int64_t at, char* p, size_t n) {
                    if (decoder.Read(at, p, n) != n)
