@@ -146,6 +146,41 @@ TEST_F(TomeBlobSourceTest, SourcedBlobsRoundTripInEveryStoredForm) {
     }
 }
 
+// A large compressed value whose length header announces more than its zlib stream holds
+// fails its piecewise read with the unpacking error, as a whole load does.
+TEST_F(TomeBlobSourceTest, LargeCompressedValueThatUnpacksShortFailsItsRead) {
+    const std::string p = createDb("short.tdb", true);
+    {
+        TTomeDatabase db;
+        db.SetDatabaseName("maker_short");
+        db.SetFileName(p);
+        db.CreateTable("notes", noteFields());
+    }
+    const int64_t big = 5 << 20;
+    {
+        auto t = openTable(p);
+        t->Append();
+        t->SetBlobSource(*t->FieldByName("body"), std::make_shared<PatternSource>(big));
+        t->Post();
+    }
+    // The stored value starts with its length and zlib's header.
+    const std::vector<uint8_t> bytes = fileBytes(p);
+    const std::vector<uint8_t> head = le32(int32_t(big));
+    auto at = std::search(bytes.begin(), bytes.end(), head.begin(), head.end());
+    ASSERT_NE(at, bytes.end());
+    ASSERT_EQ(at[4], 0x78);
+    patchFile(p, size_t(at - bytes.begin()), le32(int32_t(big + 4096)));
+    auto t = openTable(p);
+    EXPECT_EQ(t->FieldByName("body")->BlobSize(), big + 4096);
+    try {
+        readInPieces(*t);
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("does not unpack to the length it announces"), std::string::npos)
+            << e.what();
+    }
+}
+
 // A source that fails part-way fails the post: no row appears and the table goes on.
 TEST_F(TomeBlobSourceTest, FailingSourceAddsNoRow) {
     auto t = openTable(makeNotes());
