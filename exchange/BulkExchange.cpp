@@ -210,8 +210,9 @@ bool TBulkExchange::ImportTree(const QString& folder) {
     {
         TLoopPacer pacer(t, w_.pb1);
         try {
+            // From the last record: what remains keeps its place in the table's lists.
             while (!t.IsEmpty()) {
-                t.First();
+                t.Last();
                 t.Delete();
                 pacer.step();
             }
