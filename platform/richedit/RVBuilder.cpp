@@ -57,6 +57,12 @@ class Builder {
                     }
                     cursor.setBlockFormat(f);
                     cursor.setBlockCharFormat(cf);
+                } else if (listed) {
+                    // A paragraph with text of its own joins the list below with the
+                    // list level's first-line indent.
+                    QTextBlockFormat f = cursor.blockFormat();
+                    f.setTextIndent(bf.textIndent());
+                    cursor.setBlockFormat(f);
                 }
             } else if (fresh) {
                 cursor.setBlockFormat(bf);

@@ -252,3 +252,32 @@ TEST_F(ItemsTest, ContentInsertedIntoAnEmptyListParagraphKeepsItsList) {
 }
 
 }  // namespace
+
+// A paragraph that content with a list is inserted into, after its text, joins that
+// list with the list level's first-line indent.
+TEST_F(ItemsTest, AParagraphJoiningAnInsertedListTakesItsFirstIndent) {
+    TRVStyle sheet = RVTestDocs::sheet();
+    TRVListStyle bullets = TRVStyle::bulletTemplate();
+    bullets.levels[0].firstIndent = 10;
+    TRVListStyle numbers = TRVStyle::numberingTemplate();
+    numbers.levels[0].firstIndent = 6;
+    sheet.listStyles = {bullets, numbers};
+    RVDocModel doc;
+    doc.addParagraph(RVTestDocs::paragraph(QStringLiteral("plain")));
+    RVParagraph listed = RVTestDocs::paragraph(QStringLiteral("bullet"));
+    listed.listStyle = 0;
+    doc.addParagraph(listed);
+    RVDocModel content;
+    RVParagraph item = RVTestDocs::paragraph(QStringLiteral("item"));
+    item.listStyle = 1;
+    content.addParagraph(item);
+    for (int no : {0, 1}) {
+        SCOPED_TRACE(no);
+        editor.loadModel(doc, sheet);
+        const QTextBlock block = editor.document()->findBlockByNumber(no);
+        caretAt(block.position() + block.length() - 1);
+        editor.insertModel(content, editor.rvStyle());
+        EXPECT_EQ(editor.toModel().blocks.at(size_t(no)).para.listStyle, 1);
+        EXPECT_EQ(editor.document()->findBlockByNumber(no).blockFormat().textIndent(), 6);
+    }
+}
