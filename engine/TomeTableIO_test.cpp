@@ -142,6 +142,32 @@ TEST_F(TomeTableTest, Slot1024StartsSecondChunks) {
     expectReloadAgrees(t);
 }
 
+// Every append within a record tab chunk puts the row's record area at the end of the
+// file and its blobs right after it, whether the blobs are stored plain or compressed
+// and encrypted.
+TEST_F(TomeTableTest, EachAppendPlacesItsRecordAreaAtTheEndOfTheFileAheadOfItsBlobs) {
+    for (const bool sealed : {false, true}) {
+        SCOPED_TRACE(sealed ? "compressed and encrypted" : "plain");
+        open(sealed ? "sealed.tdb" : "plain.tdb", sealed, sealed ? "Blowfish" : "", sealed ? "pw" : "");
+        TTomeTableIO& t = table("t", {{"k", ftInteger, 0, 0}, {"b", ftBlob, 0, 0}, {"c", ftMemo, 0, 0}});
+        for (int32_t s = 0; s < 4; ++s) {
+            const int32_t eof = file_->EndOfFile();
+            TTomeRowValues row{{true, SlotOfInt32(s)}, {true, std::string(70 + s, 'b')}, {true, "memo"}};
+            ASSERT_EQ(t.AppendRow(row), s);
+            const int32_t area = t.RecordTab()[size_t(s)].DataOffset;
+            EXPECT_EQ(area, s == 0 ? eof + kRecordTabChunkSize : eof) << "slot " << s;
+            const auto b = bytes();
+            const int32_t first = int32At(b, size_t(area) + 4), second = int32At(b, size_t(area) + 24);
+            EXPECT_EQ(first, area + t.RecordSize()) << "slot " << s;
+            EXPECT_EQ(second, first + int32At(b, size_t(area) + 12)) << "slot " << s;
+            EXPECT_EQ(b.size(), size_t(second + int32At(b, size_t(area) + 32))) << "slot " << s;
+            EXPECT_EQ(t.ReadFieldOfSlot(s, 1), std::string(70 + s, 'b'));
+        }
+        tables_.clear();
+        file_.reset();
+    }
+}
+
 TEST_F(TomeTableTest, BlobAreasGrowInPlaceOnlyAtTheEndOfTheFile) {
     open();
     TTomeTableIO& t = table("t", {{"k", ftInteger, 0, 0}, {"b", ftBlob, 0, 0}});
