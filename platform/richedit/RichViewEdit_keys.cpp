@@ -79,8 +79,9 @@ void TRichViewEdit::keepTypingOutOfLinks() {
     const int pos = c.position();
     const QTextFragment before = pos > block.position() ? fragmentAt(block, pos - 1) : QTextFragment();
     const QTextFragment after = fragmentAt(block, pos);
-    // Inside a link (the same run on both sides) typing extends it.
-    if (before.isValid() && after.isValid() && before.charFormat() == after.charFormat())
+    // Inside a link (its target on both sides, whatever the styles) typing extends it.
+    if (before.isValid() && after.isValid() &&
+        before.charFormat().stringProperty(RVFormat::Tag) == after.charFormat().stringProperty(RVFormat::Tag))
         return;
     const int style = plainStyleAround(block, pos);
     setCurrentCharFormat(RVFormat::charFormat(rvStyle(), style < 0 ? 0 : style));

@@ -106,6 +106,24 @@ TEST_F(KeysTest, TextTypedAtALinksEndStaysOutOfTheLink) {
     }
 }
 
+// A link whose text changes style partway is still one link: typing where the style
+// changes extends it.
+TEST_F(KeysTest, TextTypedWhereALinksStyleChangesStaysInTheLink) {
+    RVDocModel doc;
+    RVParagraph p = RVTestDocs::paragraph(QStringLiteral("see "), 2);
+    p.items.push_back(link(QStringLiteral("here")));
+    RVItem bold = link(QStringLiteral("now"));
+    bold.text.style = 1;
+    p.items.push_back(bold);
+    doc.addParagraph(p);
+    editor.loadModel(doc, RVTestDocs::sheet());
+    caretAt(blockStart(0));
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClick(&editor, Qt::Key_Right);
+    QTest::keyClicks(&editor, QStringLiteral("x"));
+    EXPECT_EQ(items(0), "see /2 | herex/4@ | now/1@");
+}
+
 TEST_F(KeysTest, TheStyleBoxesShowTheStyleTypingWillUseAtALinksEnd) {
     RVDocModel doc;
     RVParagraph p = RVTestDocs::paragraph(QStringLiteral("see "), 2);
