@@ -1,6 +1,7 @@
 #include "engine/TomeBlobSource.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "engine/TomeComponentTestFixture.h"
@@ -178,6 +179,42 @@ TEST_F(TomeBlobSourceTest, LargeCompressedValueThatUnpacksShortFailsItsRead) {
     } catch (const EDatabaseError& e) {
         EXPECT_NE(std::string(e.what()).find("does not unpack to the length it announces"), std::string::npos)
             << e.what();
+    }
+}
+
+// Compaction and password changes carry a large value across piece by piece, from and to
+// every stored form.
+TEST_F(TomeBlobSourceTest, RebuildsCarryLargeValuesAcross) {
+    const std::string p = createDb("rebuilt.tdb", true);
+    {
+        TTomeDatabase db;
+        db.SetDatabaseName("maker_rebuilt");
+        db.SetFileName(p);
+        db.CreateTable("notes", noteFields());
+    }
+    const int64_t big = (4 << 20) + 5;
+    {
+        auto t = openTable(p);
+        t->Append();
+        t->SetBlobSource(*t->FieldByName("body"), std::make_shared<PatternSource>(big, -1, true));
+        t->Post();
+    }
+    TTomeDatabase db;
+    db.SetDatabaseName("rebuilder");
+    db.SetFileName(p);
+    db.Open();
+    scriptPrompt(std::vector<std::string>(8, "pw"));
+    const std::vector<std::pair<std::string, std::function<bool()>>> rebuilds = {
+        {"compact", [&] { return db.Compact(); }},
+        {"set a password", [&] { return db.ChangePassword("pw", true); }},
+        {"compact encrypted", [&] { return db.Compact(); }},
+        {"remove the password", [&] { return db.ChangePassword("", false); }},
+    };
+    for (const auto& [what, rebuild] : rebuilds) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(rebuild());
+        auto t = openTable(p);
+        EXPECT_TRUE(readInPieces(*t) == pattern(big, true));
     }
 }
 

@@ -44,6 +44,9 @@ class TOptimBlobStream {
         return std::move(value_);
     }
     bool Loaded() const { return loaded_; }
+    // Whether Size and Read take the value piece by piece from the file (a large stored
+    // value whose reading could start) rather than loading it whole.
+    bool ReadsInPieces() { return readsInFile(); }
     // Whether the value is the one stored in the file (never replaced).
     bool IsStoredValue() const { return file_ != nullptr; }
 

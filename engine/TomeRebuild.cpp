@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/TomeBlobStream.h"
 #include "engine/TomeDBDataSet.h"
 #include "engine/TomeDatabase.h"
 #include "engine/TomeFieldTypes.h"
@@ -27,6 +28,31 @@ using dataset::DatabaseError;
 using dataset::DatabaseErrorFmt;
 
 namespace {
+[[noreturn]] void cannotRead(const std::string& what, const std::exception& e) {
+    DatabaseErrorFmt("Cannot read %s: %s", {what, e.what()});
+}
+
+// A large stored value copied piece by piece into the new file; a read that fails names
+// the value.
+class TCopiedBlob : public TTomeBlobSource {
+  public:
+    TCopiedBlob(std::shared_ptr<TOptimBlobStream> blob, std::string what)
+        : blob_(std::move(blob)), what_(std::move(what)), size_(int64_t(blob_->Size())) {}
+    int64_t Size() const override { return size_; }
+    void Read(int64_t position, void* buffer, size_t length) override {
+        try {
+            if (blob_->Read(size_t(position), buffer, length) != length)
+                StreamReadError();
+        } catch (const std::exception& e) {
+            cannotRead(what_, e);
+        }
+    }
+
+  private:
+    std::shared_ptr<TOptimBlobStream> blob_;
+    std::string what_;
+    int64_t size_;
+};
 
 void syncPath(const std::string& path, bool directory) {
     const int fd = open(path.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
@@ -149,19 +175,28 @@ void copyRows(TTomeFileIO& source, TTomeFileIO& target, const std::string& name,
             progress(static_cast<int>(std::lround(double(i + 1) / double(order.size()) * 100)));
         const int32_t slot = order[i].Slot;
         size_t f = 0;
+        auto valueName = [&] {
+            const std::string what = f < fields.size() ? "field '" + fields[f].Name + "' of " : "";
+            return what + "the row in slot " + std::to_string(slot) + " of table '" + name + "'";
+        };
         try {
             TTomeRow row = from.ReadRow(slot);
             for (; f < fields.size(); ++f) {
                 values[f].Supplied = true;
-                // Blobs are read straight, so that one that cannot be read is reported.
-                values[f].Data = IsBlobType(fields[f].Type) ? from.ReadFieldOfSlot(slot, static_cast<int>(f))
-                                                            : std::move(row.Values[f]);
+                values[f].Source.reset();
+                if (!IsBlobType(fields[f].Type)) {
+                    values[f].Data = std::move(row.Values[f]);
+                } else if (row.Blobs[f] && row.Blobs[f]->ReadsInPieces()) {
+                    // A large value goes across piece by piece, never held whole.
+                    values[f].Data.clear();
+                    values[f].Source = std::make_shared<TCopiedBlob>(row.Blobs[f], valueName());
+                } else {
+                    // Read straight, so that a value that cannot be read is reported.
+                    values[f].Data = from.ReadFieldOfSlot(slot, static_cast<int>(f));
+                }
             }
         } catch (const std::exception& e) {
-            const std::string what = f < fields.size() ? "field '" + fields[f].Name + "' of " : "";
-            DatabaseErrorFmt(
-                "Cannot read %s: %s",
-                {what + "the row in slot " + std::to_string(slot) + " of table '" + name + "'", e.what()});
+            cannotRead(valueName(), e);
         }
         newSlots[static_cast<size_t>(slot)] = to.AppendRow(values);
     }
