@@ -51,8 +51,12 @@ void TTomeFileIO::AnnounceChange(int32_t descOffset) {
     if (medium_ == mtMemory)
         return;         // no other handle can see it
     readChangeStamp();  // a move by another handle is counted before the stamp moves on
-    advance(knownStamp_);
-    Stream().Write(kChangeStampOffset, knownStamp_.data(), knownStamp_.size());
+    // Taken as known only once written: a handle that kept a value that never reached the
+    // file would miss the next handle's move to that very value.
+    std::array<uint8_t, kChangeStampSize> next = knownStamp_;
+    advance(next);
+    Stream().Write(kChangeStampOffset, next.data(), next.size());
+    knownStamp_ = next;
     ++announced_[descOffset];
 }
 

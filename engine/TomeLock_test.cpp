@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/TomeCheck.h"
+#include "engine/TomeFaultStream.h"
 #include "engine/TomeFieldCodec.h"
 #include "engine/TomeTestFixture.h"
 #include "platform/dataset/DatabaseError.h"
@@ -428,4 +429,38 @@ TEST_F(TomeTest, WritersSeeOtherHandlesDeletionsAndKeyMovesThroughTheChangeStamp
     // Every byte of the fill outside the stamp is as it was written at creation.
     EXPECT_TRUE(std::equal(before.begin() + stamp + kChangeStampSize, before.begin() + kOptionsOffset + 327,
                            fileBytes(p).begin() + stamp + kChangeStampSize));
+}
+
+// A move of the change stamp whose write fails leaves the handle counting from the stamp
+// in the file: the next handle's move to the value the failed write would have written
+// is still seen.
+TEST_F(TomeTest, AFailedWriteOfTheChangeStampHidesNoLaterMove) {
+    const std::string p = createDb();
+    auto plan = std::make_shared<TFaultPlan>();
+    auto writes = std::make_shared<int>(0);
+    InstallFaultPlan(plan, writes);
+    TTomeFileIO a, b;
+    a.OpenFile(p, mtDisk, false, false);
+    ASSERT_TRUE(a.CreateTable("t", {{"id", ftAutoInc, 0, 0}}));
+    b.OpenFile(p, mtDisk, false, false);
+    TTomeTableIO ta(a, "t"), tb(b, "t");
+    ta.OpenTable();
+    tb.OpenTable();
+    for (int i = 0; i < 3; ++i) {
+        TTomeRowValues row{{true, SlotOfInt32(0)}};
+        ta.AppendRow(row);
+    }
+    tb.RefreshTable();
+    // The deletion's first write, the stamp's, fails: nothing of it reaches the file.
+    *plan = {TFaultKind::FailWrite, *writes + 1};
+    const std::vector<uint8_t> before = fileBytes(p);
+    EXPECT_EQ(tome::test::errorOf([&] { ta.DeleteRow(0); }), "Stream write error");
+    EXPECT_EQ(fileBytes(p), before);
+    plan->Kind = TFaultKind::None;
+    tb.DeleteRow(1);
+    TTomeRowValues row{{true, SlotOfInt32(0)}};
+    ta.AppendRow(row);
+    EXPECT_EQ(ta.OrderList(-1).size(), 3u);
+    EXPECT_EQ(ta.OrderList(0).size(), 3u);
+    EXPECT_EQ(tome::test::errorOf([&] { ta.DeleteRow(1); }), "Record not found");
 }
