@@ -176,6 +176,7 @@ void TTomeDatabase::connect() {
     file->SetLockRetry(session->LockRetryCount(), session->LockWaitTime());
     file->OpenFile(FilePath(), mediumType_, readOnly_, exclusive_);
     file_ = std::move(file);
+    holds_ = 0;
     forwardEvents();
     try {
         accessGranted_ = !file_->Options().Encrypted;
@@ -212,6 +213,7 @@ void TTomeDatabase::disconnect() {
     if (file_)
         file_->CloseFile();
     file_.reset();
+    holds_ = 0;
     forgetPassword();
     if (AfterDisconnect)
         AfterDisconnect(*this);
@@ -299,6 +301,18 @@ void TTomeDatabase::forgetPassword() {
 
 void TTomeDatabase::CheckModifiable() const {
     FileIO().CheckModifiable();
+}
+
+void TTomeDatabase::LockFile() {
+    FileIO().LockFile();
+    ++holds_;
+}
+
+void TTomeDatabase::UnlockFile() {
+    if (holds_ == 0 || !file_)
+        return;
+    --holds_;
+    file_->UnlockFile();
 }
 
 TTomeFileIO& TTomeDatabase::FileIO() const {

@@ -90,6 +90,12 @@ class TTomeDatabase : public TTomeSessionClient {
     void SetUserData(const void* buffer, size_t length);
     std::vector<uint8_t> GetUserData();
     void FlushCache();
+    // Holds the file lock until the matching UnlockFile, so that a long run of operations
+    // takes it once (other processes wait for it meanwhile); reentrant. "Wait for unlock
+    // time out" when another process keeps it. Holds end with the file (a disconnect, a
+    // compaction).
+    void LockFile();
+    void UnlockFile();
     // The periodic flush: flushes when AutoFlush is set and the interval has passed.
     void FlushIfDue();
 
@@ -164,6 +170,7 @@ class TTomeDatabase : public TTomeSessionClient {
     std::vector<std::string> rebuildRepairs_;
 
     std::unique_ptr<TTomeFileIO> file_;
+    int holds_ = 0;  // LockFile calls not yet matched
     std::vector<std::unique_ptr<TTomeTableIO>> tables_;
     std::vector<TTomeDBDataSet*> dataSets_;
     TTomeSession* session_ = nullptr;

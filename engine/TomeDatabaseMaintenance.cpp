@@ -117,6 +117,7 @@ bool TTomeDatabase::ChangePassword(const std::string& newPassword, bool encrypte
 void TTomeDatabase::suspendFile() {
     if (file_)
         file_->CloseFile();
+    holds_ = 0;
 }
 
 // Reopens the file after a rebuild (or after a failed one) and brings the tables and

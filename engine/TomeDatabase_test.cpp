@@ -375,3 +375,36 @@ TEST_F(TomeDatabaseTest, MemoryDatabasesRebuildInTheirStream) {
     db.Close();
     UnregisterMemoryStream(name);
 }
+
+TEST_F(TomeDatabaseTest, AHeldFileWaitsForItsReleaseAndEndsWithTheConnection) {
+    const std::string p = makeNotes();
+    TTomeDatabase db;
+    db.SetDatabaseName("held");
+    db.SetFileName(p);
+    db.Open();
+    // Another handle on the file, as another program has it.
+    TTomeFileIO other;
+    other.OpenFile(p, mtDisk, false, false);
+    other.SetLockRetry(1, 1);
+    auto othersWait = [&] { return !errorOf([&] { other.LockFile(), other.UnlockFile(); }).empty(); };
+    EXPECT_FALSE(othersWait());
+    db.LockFile();
+    db.LockFile();
+    EXPECT_TRUE(othersWait());
+    db.UnlockFile();
+    EXPECT_TRUE(othersWait());
+    db.UnlockFile();
+    EXPECT_FALSE(othersWait());
+    // A hold goes with the connection; a release beyond the holds changes nothing.
+    db.LockFile();
+    db.Close();
+    EXPECT_FALSE(othersWait());
+    db.Open();
+    db.LockFile();
+    db.UnlockFile();
+    db.UnlockFile();
+    EXPECT_FALSE(othersWait());
+    db.LockFile();
+    EXPECT_TRUE(othersWait());
+    db.UnlockFile();
+}

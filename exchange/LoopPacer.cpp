@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QProgressBar>
 
-#include "engine/TomeDBDataSet.h"
 #include "engine/TomeDatabase.h"
+#include "engine/TomeTable.h"
 #include "platform/ui/Prompts.h"
 
 namespace {
@@ -74,7 +74,7 @@ class TLoopPacer::FreePrompts : public ui::Prompts {
     ui::ScopedPrompts scoped_;
 };
 
-TLoopPacer::TLoopPacer(tome::TTomeDBDataSet& table, QProgressBar* bar)
+TLoopPacer::TLoopPacer(tome::TTomeTable& table, QProgressBar* bar)
     : table_(table), bar_(bar), prompts_(std::make_unique<FreePrompts>(*this)) {
     sincePause_.start();
     hold();
@@ -84,21 +84,18 @@ TLoopPacer::~TLoopPacer() {
     release();
 }
 
-// Asked each time: the table may have been closed meanwhile, its file going with it.
-tome::TTomeFileIO* TLoopPacer::file() const {
-    tome::TTomeDatabase* db = table_.Database();
-    return db && db->FileIO().IsOpen() ? &db->FileIO() : nullptr;
-}
-
 void TLoopPacer::hold() {
-    held_ = file();
-    if (held_)
-        held_->LockFile();
+    // Asked each time: the events of a pause may have closed the table.
+    tome::TTomeDatabase* db = table_.Database();
+    if (db && db->Connected()) {
+        db->LockFile();
+        held_ = db;
+    }
 }
 
 void TLoopPacer::release() {
-    // A file that is no longer the table's took its lock with it.
-    if (held_ && held_ == file())
+    // A database that is no longer the table's took its hold with it.
+    if (held_ && held_ == table_.Database())
         held_->UnlockFile();
     held_ = nullptr;
 }

@@ -12,14 +12,14 @@
 
 class QProgressBar;
 namespace tome {
-class TTomeDBDataSet;
-class TTomeFileIO;
+class TTomeDatabase;
+class TTomeTable;
 }  // namespace tome
 
 class TLoopPacer {
   public:
     // The table's file is held while the table is open; the bar may be null.
-    TLoopPacer(tome::TTomeDBDataSet& table, QProgressBar* bar);
+    TLoopPacer(tome::TTomeTable& table, QProgressBar* bar);
     ~TLoopPacer();
     TLoopPacer(const TLoopPacer&) = delete;
     TLoopPacer& operator=(const TLoopPacer&) = delete;
@@ -32,13 +32,12 @@ class TLoopPacer {
   private:
     class FreePrompts;
 
-    tome::TTomeFileIO* file() const;
     void hold();
     void release();
 
-    tome::TTomeDBDataSet& table_;
+    tome::TTomeTable& table_;
     QProgressBar* bar_;
     QElapsedTimer sincePause_;
-    tome::TTomeFileIO* held_ = nullptr;
+    tome::TTomeDatabase* held_ = nullptr;
     std::unique_ptr<FreePrompts> prompts_;
 };
