@@ -243,3 +243,27 @@ TEST_F(TomeBlobSourceTest, FailingSourceAddsNoRow) {
     auto read = again->CreateBlobStream(*again->FieldByName("body"), bmRead);
     EXPECT_THROW(read->WriteBuffer("x", 1), EDatabaseError);
 }
+
+// An update from a source that fails part-way leaves the stored value whole, whether the
+// new value would fit its area or grow it at the end of the file.
+TEST_F(TomeBlobSourceTest, FailingSourceKeepsTheStoredValue) {
+    const std::string old = pattern(3 << 20, true);
+    struct Case {
+        int64_t size;
+        const char* row;
+    };
+    for (const Case c : {Case{2 << 20, "first"}, Case{2 << 20, "last"}, Case{5 << 20, "last"}}) {
+        SCOPED_TRACE(std::to_string(c.size) + " " + c.row);
+        auto t = openTable(makeNotes("failing_update_" + std::to_string(c.size) + c.row + ".tdb"));
+        addNote(*t, 1, "x", "first", old);
+        addNote(*t, 2, "x", "last", old);
+        for (t->First(); t->FieldByName("name")->AsString() != c.row;)
+            t->Next();
+        t->Edit();
+        t->SetBlobSource(*t->FieldByName("body"), std::make_shared<PatternSource>(c.size, 3 << 19));
+        EXPECT_THROW(t->Post(), std::exception);
+        t->Cancel();
+        auto again = openTable(t->DatabaseName());
+        EXPECT_TRUE(column(*again, "body") == (std::vector<std::string>{old, old}));
+    }
+}

@@ -552,9 +552,10 @@ void TTomeTableIO::UpdateRow(int32_t slot, TTomeRowValues& values) {
             const int32_t eof = file_.EndOfFile();
             // In place while it fits, grown in place when the area ends the file, else moved
             // to the end of the file (a value encoded as it is written fits by its largest
-            // stored length). A damaged descriptor whose area is not inside the file is
-            // never written through.
-            const bool inside = o >= kHeaderSize && a > 0 && int64_t(o) + a <= eof;
+            // stored length). A value from a source, which may fail part-way, always goes to
+            // the end, so that the stored one stays whole until the row points elsewhere. A
+            // damaged descriptor whose area is not inside the file is never written through.
+            const bool inside = !values[f].Source && o >= kHeaderSize && a > 0 && int64_t(o) + a <= eof;
             if (inside && storedSize < a)
                 writeBlob(values[f], stored, raw, o, a, slotBytes);
             else if (inside && int64_t(o) + a == eof)
