@@ -181,10 +181,9 @@ void TAttachmentBox::Open() {
     // The copy stays inside the temporary folder whatever the stored name says.
     const QString path = ui::TempFolder::path() + TAttachmentTable::SafeFileName(name);
     table_.WriteToFile(autoid, path);
-    if (QFileInfo::exists(path)) {
-        if (!ui::Shell::instance().open(path))
-            ui::Prompts::instance().showWarning(path + QString::fromUtf8(kNoApplication));
-    } else
+    if (QFileInfo::exists(path))
+        ui::OpenOrWarn(path);
+    else
         ui::Prompts::instance().showWarning(path + QString::fromUtf8(kNotFound));
 }
 

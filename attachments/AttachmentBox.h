@@ -15,8 +15,6 @@ class TAttachmentBox : public QObject {
     Q_OBJECT
   public:
     static constexpr const char* kNotFound = "没有找到！";
-    // After the copy's path when the desktop has no program that opens it.
-    static constexpr const char* kNoApplication = "：没有可以打开它的程序！";
     static constexpr int kOpenHeight = 100;
 
     explicit TAttachmentBox(const TAttachmentWidgets& w, QObject* parent = nullptr);

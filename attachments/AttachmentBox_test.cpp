@@ -152,7 +152,7 @@ TEST_F(AttachmentBoxTest, ExportAndOpenWriteTheBytesAndOpenStaysInTheTemporaryFo
     shell_.setResult(false);
     prompts.acknowledge();
     box().Open();
-    EXPECT_EQ(prompts.last().text, copy + QString::fromUtf8(TAttachmentBox::kNoApplication));
+    EXPECT_EQ(prompts.last().text, copy + QString::fromUtf8(ui::kNoApplication));
     shell_.setResult(true);
 
     // A stored name that climbs out of the folder is opened as its last component, inside.

@@ -61,7 +61,7 @@ void TSingleExchange::ExportWord() {
         return;
     }
     if (ui::Prompts::instance().confirm(QString::fromUtf8(kOpenQuestion), ui::DefaultButton::No))
-        ui::Shell::instance().open(out);
+        ui::OpenOrWarn(out);
 }
 
 void TSingleExchange::WriteWord(const TRichViewEdit& editor, const QString& path) {

@@ -73,6 +73,14 @@ TEST_F(SingleExchangeTest, WordExportAppendsDocAndOpensOnYes) {
     w.menus().action("menu_export_word")->trigger();
     EXPECT_TRUE(memo().contains(QStringLiteral("保存出错:") + folder_ + "missing/dir/Notes"));
     EXPECT_EQ(shell_.opened().size(), 1);
+
+    // Yes on a desktop without a program for ".doc": the user is told, not left waiting.
+    shell_.setResult(false);
+    prompts.clear();
+    prompts.answerFile(out + "Notes").answerYes().acknowledge();
+    w.menus().action("menu_export_word")->trigger();
+    EXPECT_EQ(prompts.last().text, out + "Notes.doc" + QString::fromUtf8(ui::kNoApplication));
+    shell_.setResult(true);
 }
 
 }  // namespace

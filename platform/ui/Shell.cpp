@@ -1,6 +1,7 @@
 #include "platform/ui/Shell.h"
 
 #include "platform/ui/DesktopShell.h"
+#include "platform/ui/Prompts.h"
 
 #include <atomic>
 
@@ -20,6 +21,13 @@ Shell& Shell::instance() {
 
 Shell* Shell::setInstance(Shell* shell) {
     return installed.exchange(shell);
+}
+
+bool OpenOrWarn(const QString& path) {
+    if (Shell::instance().open(path))
+        return true;
+    Prompts::instance().showWarning(path + QString::fromUtf8(kNoApplication));
+    return false;
 }
 
 }  // namespace ui

@@ -19,6 +19,13 @@ class Shell {
     static Shell* setInstance(Shell* shell);
 };
 
+// After a path the desktop has no program for.
+inline constexpr const char* kNoApplication = "：没有可以打开它的程序！";
+
+// Opens `path` with the desktop; when no program takes it, warns with the path followed by
+// kNoApplication, so the user is never left waiting for a window that will not come.
+bool OpenOrWarn(const QString& path);
+
 class ScopedShell {
   public:
     explicit ScopedShell(Shell& shell) : previous_(Shell::setInstance(&shell)) {}
