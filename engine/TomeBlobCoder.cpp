@@ -286,7 +286,31 @@ size_t TTomeBlobDecoder::next(char* buffer, size_t length) {
     if (n < length)
         unpackError();
     s.plainAt += int64_t(n);
+    if (s.plainAt == size)
+        finishStream();
     return n;
+}
+
+// With the announced bytes given out, the zlib stream must end there with a good checksum,
+// as for a value unpacked whole.
+void TTomeBlobDecoder::finishStream() {
+    State& s = *state_;
+    z_stream& z = s.z;
+    char extra;
+    for (;;) {
+        const bool more = refill();
+        z.next_in = reinterpret_cast<Bytef*>(s.stored.data() + s.used);
+        z.avail_in = more ? uInt(s.stored.size() - s.used) : 0;
+        z.next_out = reinterpret_cast<Bytef*>(&extra);
+        z.avail_out = 1;
+        const uInt before = z.avail_in;
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        s.used += before - z.avail_in;
+        if (rc == Z_STREAM_END && z.avail_out == 1)
+            return;
+        if (z.avail_out == 0 || rc != Z_OK || !more)
+            unpackError();
+    }
 }
 
 size_t TTomeBlobDecoder::Read(int64_t position, void* buffer, size_t length) {

@@ -59,6 +59,7 @@ class TTomeBlobDecoder {
     // Deciphered stored bytes: whether some are at hand (the next piece read when needed),
     // and up to `length` of them.
     bool refill();
+    void finishStream();
     size_t nextStored(char* buffer, size_t length);
 
     TTomeBlobCoding coding_;

@@ -4,6 +4,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include <zlib.h>
+
 #include "engine/TomeComponentTestFixture.h"
 #include "engine/TomeEngineDataSet.h"
 #include "engine/TomeFormat.h"
@@ -265,5 +267,58 @@ TEST_F(TomeBlobSourceTest, FailingSourceKeepsTheStoredValue) {
         t->Cancel();
         auto again = openTable(t->DatabaseName());
         EXPECT_TRUE(column(*again, "body") == (std::vector<std::string>{old, old}));
+    }
+}
+
+// A large compressed value whose zlib stream goes on past the length its header announces,
+// or whose checksum is wrong, fails its piecewise read at the end, as a whole load does.
+TEST_F(TomeBlobSourceTest, LargeCompressedValueThatDoesNotEndWhereAnnouncedFailsItsRead) {
+    const int64_t big = 5 << 20;
+    for (const bool checksum : {false, true}) {
+        SCOPED_TRACE(checksum ? "checksum" : "length");
+        const std::string p = createDb(checksum ? "bad_adler.tdb" : "long.tdb", true);
+        {
+            TTomeDatabase db;
+            db.SetDatabaseName(std::string("maker_") + (checksum ? "bad_adler" : "long"));
+            db.SetFileName(p);
+            db.CreateTable("notes", noteFields());
+        }
+        {
+            auto t = openTable(p);
+            t->Append();
+            t->SetBlobSource(*t->FieldByName("body"), std::make_shared<PatternSource>(big));
+            t->Post();
+        }
+        const std::vector<uint8_t> bytes = fileBytes(p);
+        const std::vector<uint8_t> head = le32(int32_t(big));
+        auto at = std::search(bytes.begin(), bytes.end(), head.begin(), head.end());
+        ASSERT_NE(at, bytes.end());
+        ASSERT_EQ(at[4], 0x78);
+        const size_t offset = size_t(at - bytes.begin());
+        if (checksum) {
+            // The last byte of the zlib stream ends its checksum.
+            z_stream z{};
+            ASSERT_EQ(inflateInit(&z), Z_OK);
+            std::string out(size_t(big), '\0');
+            z.next_in = const_cast<Bytef*>(bytes.data() + offset + 4);
+            z.avail_in = uInt(bytes.size() - offset - 4);
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = uInt(out.size());
+            ASSERT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+            const size_t last = offset + 4 + size_t(z.total_in) - 1;
+            inflateEnd(&z);
+            patchFile(p, last, {uint8_t(bytes[last] ^ 0x01)});
+        } else {
+            patchFile(p, offset, le32(int32_t(big - 4096)));
+        }
+        auto t = openTable(p);
+        try {
+            readInPieces(*t);
+            ADD_FAILURE() << "no error";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("does not unpack to the length it announces"),
+                      std::string::npos)
+                << e.what();
+        }
     }
 }
