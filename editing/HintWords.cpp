@@ -73,7 +73,7 @@ void THintWords::EditHintFile() {
     const auto choice = ui::Prompts::instance().openFiles(spec);
     if (!choice || choice->files.isEmpty() || !QFileInfo(choice->files.front()).isFile())
         return;
-    ui::Shell::instance().open(choice->files.front());
+    ui::OpenOrWarn(choice->files.front());
 }
 
 bool THintWords::eventFilter(QObject* watched, QEvent* event) {

@@ -52,5 +52,5 @@ void THyperlinkCommands::menuURLClick() {
 void THyperlinkCommands::RichViewEdit1Jump(const QString& target) {
     if (ui::Prompts::instance().confirm(QString::fromUtf8(kOpenQuestion) + QStringLiteral("\r\n") + target,
                                         ui::DefaultButton::No))
-        ui::Shell::instance().open(target);
+        ui::OpenOrWarn(target);
 }

@@ -133,6 +133,14 @@ TEST_F(HyperlinkTest, FollowingALinkAsksFirstAndOpensOnlyOnYes) {
         EXPECT_EQ(prompts.last().defaultValue, QStringLiteral("No"));
         EXPECT_EQ(shell.opened(), yes ? QStringList{QStringLiteral("/tmp/a.txt")} : QStringList{});
     }
+
+    // Yes on a desktop without a program for the target: the user is told.
+    shell.setResult(false);
+    prompts.answerYes().acknowledge();
+    QMouseEvent press(QEvent::MouseButtonPress, at, editor->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(editor->viewport(), &press);
+    EXPECT_EQ(prompts.last().text, QStringLiteral("/tmp/a.txt") + QString::fromUtf8(ui::kNoApplication));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 
 void TSqlWorkbench::askToOpen(const QString& fileName) {
     if (ui::Prompts::instance().confirm(QString::fromUtf8(kOpenQuestion), ui::DefaultButton::No))
-        ui::Shell::instance().open(fileName);
+        ui::OpenOrWarn(fileName);
 }
 
 void TSqlWorkbench::ExportExcel(QWidget* source) {

@@ -140,7 +140,7 @@ void TWebPanes::N74Click() {
         ui::Prompts::instance().showError(browser::NotWebAddress(address));
         return;
     }
-    ui::Shell::instance().open(url.toString());
+    ui::OpenOrWarn(url.toString());
 }
 
 }  // namespace web
