@@ -71,7 +71,45 @@ std::string readAt(TTomeTable& t, int64_t position, size_t length) {
     return s;
 }
 
-class TomeBlobSourceTest : public ComponentTest {};
+class TomeBlobSourceTest : public ComponentTest {
+  protected:
+    // Creates the compressing file `name`.tdb holding one row whose body is a `size`-byte
+    // pattern; returns the file and the offset of the stored value (its length header, then
+    // zlib's stream), or npos when the value is not found stored that way.
+    std::pair<std::string, size_t> storeLargeCompressed(const std::string& name, int64_t size) {
+        const std::string p = createDb(name + ".tdb", true);
+        {
+            TTomeDatabase db;
+            db.SetDatabaseName("maker_" + name);
+            db.SetFileName(p);
+            db.CreateTable("notes", noteFields());
+        }
+        {
+            auto t = openTable(p);
+            t->Append();
+            t->SetBlobSource(*t->FieldByName("body"), std::make_shared<PatternSource>(size));
+            t->Post();
+        }
+        const std::vector<uint8_t> bytes = fileBytes(p);
+        const std::vector<uint8_t> head = le32(int32_t(size));
+        const auto at = std::search(bytes.begin(), bytes.end(), head.begin(), head.end());
+        if (at == bytes.end() || at + 4 == bytes.end() || at[4] != 0x78)
+            return {p, std::string::npos};
+        return {p, size_t(at - bytes.begin())};
+    }
+
+    // Reading the body of `t`'s row in pieces raises the unpacking error.
+    static void expectUnpackErrorInPieces(TTomeTable& t) {
+        try {
+            readInPieces(t);
+            ADD_FAILURE() << "no error";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("does not unpack to the length it announces"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+};
 
 }  // namespace
 
@@ -152,36 +190,13 @@ TEST_F(TomeBlobSourceTest, SourcedBlobsRoundTripInEveryStoredForm) {
 // A large compressed value whose length header announces more than its zlib stream holds
 // fails its piecewise read with the unpacking error, as a whole load does.
 TEST_F(TomeBlobSourceTest, LargeCompressedValueThatUnpacksShortFailsItsRead) {
-    const std::string p = createDb("short.tdb", true);
-    {
-        TTomeDatabase db;
-        db.SetDatabaseName("maker_short");
-        db.SetFileName(p);
-        db.CreateTable("notes", noteFields());
-    }
     const int64_t big = 5 << 20;
-    {
-        auto t = openTable(p);
-        t->Append();
-        t->SetBlobSource(*t->FieldByName("body"), std::make_shared<PatternSource>(big));
-        t->Post();
-    }
-    // The stored value starts with its length and zlib's header.
-    const std::vector<uint8_t> bytes = fileBytes(p);
-    const std::vector<uint8_t> head = le32(int32_t(big));
-    auto at = std::search(bytes.begin(), bytes.end(), head.begin(), head.end());
-    ASSERT_NE(at, bytes.end());
-    ASSERT_EQ(at[4], 0x78);
-    patchFile(p, size_t(at - bytes.begin()), le32(int32_t(big + 4096)));
+    const auto [p, offset] = storeLargeCompressed("short", big);
+    ASSERT_NE(offset, std::string::npos);
+    patchFile(p, offset, le32(int32_t(big + 4096)));
     auto t = openTable(p);
     EXPECT_EQ(t->FieldByName("body")->BlobSize(), big + 4096);
-    try {
-        readInPieces(*t);
-        ADD_FAILURE() << "no error";
-    } catch (const EDatabaseError& e) {
-        EXPECT_NE(std::string(e.what()).find("does not unpack to the length it announces"), std::string::npos)
-            << e.what();
-    }
+    expectUnpackErrorInPieces(*t);
 }
 
 // Compaction and password changes carry a large value across piece by piece, from and to
@@ -276,25 +291,9 @@ TEST_F(TomeBlobSourceTest, LargeCompressedValueThatDoesNotEndWhereAnnouncedFails
     const int64_t big = 5 << 20;
     for (const bool checksum : {false, true}) {
         SCOPED_TRACE(checksum ? "checksum" : "length");
-        const std::string p = createDb(checksum ? "bad_adler.tdb" : "long.tdb", true);
-        {
-            TTomeDatabase db;
-            db.SetDatabaseName(std::string("maker_") + (checksum ? "bad_adler" : "long"));
-            db.SetFileName(p);
-            db.CreateTable("notes", noteFields());
-        }
-        {
-            auto t = openTable(p);
-            t->Append();
-            t->SetBlobSource(*t->FieldByName("body"), std::make_shared<PatternSource>(big));
-            t->Post();
-        }
+        const auto [p, offset] = storeLargeCompressed(checksum ? "bad_adler" : "long", big);
+        ASSERT_NE(offset, std::string::npos);
         const std::vector<uint8_t> bytes = fileBytes(p);
-        const std::vector<uint8_t> head = le32(int32_t(big));
-        auto at = std::search(bytes.begin(), bytes.end(), head.begin(), head.end());
-        ASSERT_NE(at, bytes.end());
-        ASSERT_EQ(at[4], 0x78);
-        const size_t offset = size_t(at - bytes.begin());
         if (checksum) {
             // The last byte of the zlib stream ends its checksum.
             z_stream z{};
@@ -312,13 +311,6 @@ TEST_F(TomeBlobSourceTest, LargeCompressedValueThatDoesNotEndWhereAnnouncedFails
             patchFile(p, offset, le32(int32_t(big - 4096)));
         }
         auto t = openTable(p);
-        try {
-            readInPieces(*t);
-            ADD_FAILURE() << "no error";
-        } catch (const EDatabaseError& e) {
-            EXPECT_NE(std::string(e.what()).find("does not unpack to the length it announces"),
-                      std::string::npos)
-                << e.what();
-        }
+        expectUnpackErrorInPieces(*t);
     }
 }
