@@ -17,10 +17,4 @@ std::optional<QString> TakeGivenPassword(QStringList& args);
 // when there is no terminal or the input ends.
 std::optional<QString> AskPasswordOnTerminal(const QString& fileName);
 
-// The usage lines on passwords, the prompt first.
-inline constexpr const char* kPasswordUsage =
-    "       Passwords of encrypted notebooks: typed at the terminal prompt, which asks when\n"
-    "       neither of the others gives one; the TOME_PASSWORD environment variable; or\n"
-    "       --password PW, which other users can see in the process list.\n";
-
 }  // namespace notebook_maker

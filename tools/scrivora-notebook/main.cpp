@@ -20,7 +20,6 @@
 #include "tools/scrivora-notebook/NotebookCommands.h"
 #include "tools/scrivora-notebook/NotebookMaker.h"
 #include "tools/scrivora-notebook/StderrPrompts.h"
-#include "tools/scrivora-notebook/ToolPassword.h"
 #include "tools/tome/terminal_prompt.h"
 
 namespace {
@@ -42,9 +41,11 @@ int usage() {
         "       scrivora-notebook detach NOTEBOOK AUTOID OUTFILE\n"
         "       scrivora-notebook word NOTEBOOK NODE_ID COLUMN OUT.doc\n"
         "       (the commands on a notebook take [--password PW]; new --encrypt asks for a password\n"
-        "       twice, or takes TOME_PASSWORD)\n",
+        "       twice, or takes TOME_PASSWORD)\n"
+        "       Passwords of encrypted notebooks: typed at the terminal prompt, which asks when\n"
+        "       neither of the others gives one; the TOME_PASSWORD environment variable; or\n"
+        "       --password PW, which other users can see in the process list.\n",
         stderr);
-    std::fputs(notebook_maker::kPasswordUsage, stderr);
     return 2;
 }
 
