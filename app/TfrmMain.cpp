@@ -311,7 +311,6 @@ void TfrmMain::wireMenus() {
     m.wire("menu_export_doc", [this] { single_->ExportDocument(); });
     m.wire("menu_import_doc", [this] { single_->ImportDocument(); });
     m.wire("menu_export_word", [this] { single_->ExportWord(); });
-    using sqlaccess::SqlKind;
     TSqlWorkbench& sql = *workbench_;
     for (const auto& [names, kind] :
          {std::pair{QStringList{"menu_run_mysql", "Mysql1"}, sqlaccess::skMySql},
