@@ -48,6 +48,14 @@ int TColumnGroup::indexOf(const QString& text) const {
     return -1;
 }
 
+int TColumnGroup::indexOfColumn(const QString& column) const {
+    for (int i = 0; i < count(); ++i) {
+        if (ColumnNameOf(buttons_[i]->text()) == column)
+            return i;
+    }
+    return -1;
+}
+
 int TColumnGroup::itemIndex() const {
     return group_->checkedId();
 }

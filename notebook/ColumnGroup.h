@@ -20,6 +20,8 @@ class TColumnGroup : public QGroupBox {
     QString itemText(int index) const;
     void setItemText(int index, const QString& text);
     int indexOf(const QString& text) const;
+    // The item of column `column` (its text with or without "*"); -1 when none.
+    int indexOfColumn(const QString& column) const;
     // -1 when none is selected; setting it raises no click.
     int itemIndex() const;
     void setItemIndex(int index);

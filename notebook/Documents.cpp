@@ -251,11 +251,8 @@ bool TDocuments::keepCopy(QString& line) {
 void TDocuments::selectOwnerColumn() {
     if (!owner_)
         return;
-    TColumnGroup& rg1 = *w_.rg1;
-    for (int i = 0; i < rg1.count(); ++i) {
-        if (TColumnGroup::ColumnNameOf(rg1.itemText(i)) == owner_->column)
-            rg1.setItemIndex(i);
-    }
+    if (const int i = w_.rg1->indexOfColumn(owner_->column); i >= 0)
+        w_.rg1->setItemIndex(i);
 }
 
 bool TDocuments::storeToOwner() {
@@ -266,12 +263,9 @@ bool TDocuments::storeToOwner() {
     stored_.remember(written);
     setStatus(QStringLiteral("已保存。"));
     modified_ = false;
-    TColumnGroup& rg1 = *w_.rg1;
-    for (int i = 0; i < rg1.count(); ++i) {
-        if (TColumnGroup::ColumnNameOf(rg1.itemText(i)) == owner_->column)
-            rg1.setItemText(
-                i, owner_->column + (w_.editor->plainTextLength() > 0 ? QStringLiteral("*") : QString()));
-    }
+    if (const int i = w_.rg1->indexOfColumn(owner_->column); i >= 0)
+        w_.rg1->setItemText(
+            i, owner_->column + (w_.editor->plainTextLength() > 0 ? QStringLiteral("*") : QString()));
     outline_.RebuildOutline();
     return true;
 }
