@@ -181,30 +181,33 @@ int TDocumentIO::StoreNatives(TRichViewEdit& editor, dataset::TDataSet& table,
                               const TSettings& settings, const Refused& refused) {
     // The fields are found before the edit, so that a missing one leaves the record as it
     // was; bytes the editor does not accept store nothing.
-    std::vector<std::pair<dataset::TField*, QByteArray>> forms;
-    std::vector<QString> columns;
+    struct Form {
+        const QString& column;
+        dataset::TField* field;
+        QByteArray bytes;
+    };
+    std::vector<Form> forms;
     for (const auto& [column, native] : documents) {
         dataset::TField* field = table.FieldByName(column.toStdString());
         QString error;
         if (std::optional<QByteArray> form = editorForm(editor, native, error)) {
-            forms.emplace_back(field, std::move(*form));
-            columns.push_back(column);
+            forms.push_back({column, field, std::move(*form)});
         } else if (refused) {
             refused(column, error);
         }
     }
     // One edit and one post for all of them.
     if (forms.size() > 1 && beginEdit(table)) {
-        for (const auto& [field, form] : forms)
-            writeBlob(table, *field, notebook::StoredDocument::encode(form));
+        for (const Form& form : forms)
+            writeBlob(table, *form.field, notebook::StoredDocument::encode(form.bytes));
         if (post(table))
             return int(forms.size());
     }
     // One by one, each with its own warning, as the record takes them.
     int stored = 0;
-    for (size_t i = 0; i < forms.size(); ++i)
+    for (const Form& form : forms)
         stored += storeBytes(
-                      table, columns[i], settings, [&] { return forms[i].second; }, nullptr)
+                      table, form.column, settings, [&form] { return form.bytes; }, nullptr)
                       ? 1
                       : 0;
     return stored;
