@@ -1,7 +1,6 @@
 #include "engine/TomeBlobSource.h"
 
 #include <algorithm>
-#include <functional>
 #include <stdexcept>
 
 #include <zlib.h>
@@ -221,13 +220,7 @@ TEST_F(TomeBlobSourceTest, RebuildsCarryLargeValuesAcross) {
     db.SetFileName(p);
     db.Open();
     scriptPrompt(std::vector<std::string>(8, "pw"));
-    const std::vector<std::pair<std::string, std::function<bool()>>> rebuilds = {
-        {"compact", [&] { return db.Compact(); }},
-        {"set a password", [&] { return db.ChangePassword("pw", true); }},
-        {"compact encrypted", [&] { return db.Compact(); }},
-        {"remove the password", [&] { return db.ChangePassword("", false); }},
-    };
-    for (const auto& [what, rebuild] : rebuilds) {
+    for (const auto& [what, rebuild] : rebuildsOf(db)) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(rebuild());
         auto t = openTable(p);

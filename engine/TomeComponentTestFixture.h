@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/TomeDatabase.h"
@@ -66,6 +67,17 @@ class ComponentTest : public TomeTest {
         if (!body.empty())
             t.FieldByName("body")->SetAsString(body);
         t.Post();
+    }
+
+    // The rebuilds that take a file through every stored form and back: compaction plain,
+    // setting a password, compaction encrypted, removing the password.
+    static std::vector<std::pair<std::string, std::function<bool()>>> rebuildsOf(TTomeDatabase& db) {
+        return {
+            {"compact", [&db] { return db.Compact(); }},
+            {"set a password", [&db] { return db.ChangePassword("pw", true); }},
+            {"compact encrypted", [&db] { return db.Compact(); }},
+            {"remove the password", [&db] { return db.ChangePassword("", false); }},
+        };
     }
 
     // The values of one field over the rows as the table shows them.

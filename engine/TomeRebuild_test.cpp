@@ -62,13 +62,7 @@ TEST_F(TomeRebuildTest, OpenTablesStayOnTheirRowsWithTheirFiltersAndRanges) {
     own.Open();
     moveTo(own, "n5");
 
-    const std::vector<std::pair<std::string, std::function<bool()>>> rebuilds = {
-        {"compact", [&] { return db.Compact(); }},
-        {"set a password", [&] { return db.ChangePassword("pw", true); }},
-        {"compact encrypted", [&] { return db.Compact(); }},
-        {"remove the password", [&] { return db.ChangePassword("", false); }},
-    };
-    for (const auto& [what, rebuild] : rebuilds) {
+    for (const auto& [what, rebuild] : rebuildsOf(db)) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(rebuild());
         EXPECT_EQ(master->FieldByName("name")->AsString(), "n9");
