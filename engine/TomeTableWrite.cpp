@@ -251,6 +251,15 @@ uint32_t checksumOfPieces(int64_t size, Read read) {
     crc.Final();
     return crc.Value();
 }
+
+// Writes `count` zero bytes at `offset`, in pieces, so that a large run is never held whole.
+void writeZeros(TTomeStream& stream, int64_t offset, int64_t count) {
+    if (count <= 0)
+        return;
+    const std::string zeros(size_t(std::min<int64_t>(count, 1 << 16)), '\0');
+    for (int64_t at = 0; at < count; at += int64_t(zeros.size()))
+        stream.Write(offset + at, zeros.data(), size_t(std::min<int64_t>(int64_t(zeros.size()), count - at)));
+}
 }  // namespace
 
 // The most stored bytes a value can take: a value from a source that the file encodes
@@ -288,10 +297,7 @@ void TTomeTableIO::writeBlob(const TTomeFieldValue& value, const std::string& st
         }
         const int32_t area = areaSize != 0 ? areaSize : areaSizeFor(size_t(length));
         // The filler goes in pieces after the value, so that a large value is never copied.
-        const std::string zeros(std::min<size_t>(size_t(area - length), 1 << 16), '\0');
-        for (int64_t at = length; at < area; at += int64_t(zeros.size()))
-            file_.Stream().Write(offset + at, zeros.data(),
-                                 size_t(std::min<int64_t>(int64_t(zeros.size()), area - at)));
+        writeZeros(file_.Stream(), offset + length, area - length);
         if (!verify || blobReadsBack(value, stored, raw, offset, length, expected)) {
             areaSize = area;
             break;
@@ -370,10 +376,7 @@ void TTomeTableIO::ReserveRowRoom(int32_t rows) {
     const int64_t start = file_.EndOfFile();
     if (start + size > INT32_MAX)
         StreamWriteError();
-    const std::string zeros(size_t(std::min<int64_t>(size, 1 << 16)), '\0');
-    for (int64_t at = 0; at < size; at += int64_t(zeros.size()))
-        file_.Stream().Write(start + at, zeros.data(),
-                             size_t(std::min<int64_t>(int64_t(zeros.size()), size - at)));
+    writeZeros(file_.Stream(), start, size);
     roomNext_ = start;
     roomEnd_ = start + size;
 }
