@@ -131,7 +131,7 @@ void TSynEdit::keyPressEvent(QKeyEvent* e) {
                 break;
             case Qt::Key_Tab:
                 if (plain && textCursor().hasSelection()) {
-                    shiftLines(blockIndent_);
+                    shiftLines(kBlockIndent);
                     return;
                 }
                 if (plain) {
@@ -139,13 +139,13 @@ void TSynEdit::keyPressEvent(QKeyEvent* e) {
                     return;
                 }
                 if (mods == Qt::ShiftModifier) {
-                    shiftLines(-blockIndent_);
+                    shiftLines(-kBlockIndent);
                     return;
                 }
                 break;
             case Qt::Key_Backtab:
                 if (plain || mods == Qt::ShiftModifier) {
-                    shiftLines(-blockIndent_);
+                    shiftLines(-kBlockIndent);
                     return;
                 }
                 break;

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QPlainTextEdit>
 #include <QStringList>
-#include <algorithm>
 #include <functional>
 
 class TSynSQLSyn;
@@ -39,9 +38,6 @@ class TSynEdit : public QPlainTextEdit {
 
     int tabWidth() const { return tabWidth_; }
     void setTabWidth(int columns);
-    // Columns Tab and Shift+Tab move the selected lines by.
-    int blockIndent() const { return blockIndent_; }
-    void setBlockIndent(int columns) { blockIndent_ = std::max(1, columns); }
     // Moves the lines the selection touches (or the caret's line) by columns,
     // as one undo step; a selection ending at a line start leaves that line alone, and
     // blank lines are not indented. The selection keeps covering the same text.
@@ -81,5 +77,5 @@ class TSynEdit : public QPlainTextEdit {
     TSynGutter* gutter_;
     QList<QKeySequence> removedKeys_;
     int tabWidth_ = 8;
-    int blockIndent_ = 2;
+    static constexpr int kBlockIndent = 2;  // columns Tab and Shift+Tab move the selected lines by
 };
