@@ -7,6 +7,7 @@
 
 #include "crypto/EncryptBase.h"
 #include "engine/TomeBytes.h"
+#include "engine/TomeCompress.h"
 #include "engine/TomeDataProcess.h"
 #include "engine/TomeEncrypt.h"
 #include "engine/TomeFileIO.h"
@@ -21,13 +22,6 @@ constexpr size_t kSourcePiece = 1 << 20;
 // that the chain runs as over one buffer; read in pieces this large, they come from the
 // file without staying mapped into the program's memory.
 constexpr size_t kStoredPiece = 1 << 20;
-// The largest ratio deflate reaches; a header announcing more is damaged.
-constexpr int64_t kMaxInflateRatio = 1032;
-
-[[noreturn]] void unpackError() {
-    StreamReadError("a compressed value does not unpack to the length it announces");
-}
-
 // Ciphers a piece in place; a cipher without key refuses as access without password.
 void cipherPiece(TEncryptAlgo& cipher, char* data, size_t length, bool decode) {
     try {
@@ -240,7 +234,7 @@ int64_t TTomeBlobDecoder::Size() {
         char header[4];
         for (size_t got = 0, n = 1; got < sizeof header && n > 0; got += n)
             if ((n = nextStored(header + got, sizeof header - got)) == 0)
-                unpackError();
+                UnpackError();
         const int32_t n = GetInt32(header);
         const int64_t packed = length_ - 4;
         s.storedAsIs = n < 0;
@@ -248,7 +242,7 @@ int64_t TTomeBlobDecoder::Size() {
             s.size = packed;
         } else {
             if (int64_t(n) > packed * kMaxInflateRatio + 64)
-                unpackError();
+                UnpackError();
             if (inflateInit(&s.z) != Z_OK)
                 StreamReadError();
             s.inflating = true;
@@ -284,7 +278,7 @@ size_t TTomeBlobDecoder::next(char* buffer, size_t length) {
     }
     const size_t n = length - z.avail_out;
     if (n < length)
-        unpackError();
+        UnpackError();
     s.plainAt += int64_t(n);
     if (s.plainAt == size)
         finishStream();
@@ -309,7 +303,7 @@ void TTomeBlobDecoder::finishStream() {
         if (rc == Z_STREAM_END && z.avail_out == 1)
             return;
         if (z.avail_out == 0 || rc != Z_OK || !more)
-            unpackError();
+            UnpackError();
     }
 }
 

@@ -20,8 +20,6 @@ constexpr size_t kProgressStep = 64 * 1024;
 constexpr size_t kWholeValueLimit = 1 << 20;
 // What zlib's default compression level stands for.
 constexpr int kZlibDefaultLevel = 6;
-// The largest ratio deflate reaches; a header announcing more is damaged.
-constexpr int64_t kMaxInflateRatio = 1032;
 
 std::unique_ptr<TCompressAlgo> makeZlib(const TTomeProgressEvents* owner) {
     return std::make_unique<TCompAlgo_Zlib>(owner);
@@ -163,11 +161,9 @@ bool TCompAlgo_Zlib::inflateWhole(const char* in, size_t packed, std::string& ou
     return true;
 }
 
-namespace {
-[[noreturn]] void unpackError() {
+void UnpackError() {
     StreamReadError("a compressed value does not unpack to the length it announces");
 }
-}  // namespace
 
 void TCompAlgo_Zlib::inflateStream(const char* in, size_t packed, std::string& out) {
     Coders& c = *coders_;
@@ -196,7 +192,7 @@ void TCompAlgo_Zlib::inflateStream(const char* in, size_t packed, std::string& o
             break;
     }
     if (produced != n)
-        unpackError();
+        UnpackError();
 }
 
 void TCompAlgo_Zlib::DecodeStream(const std::string& source, std::string& dest) {
@@ -205,7 +201,7 @@ void TCompAlgo_Zlib::DecodeStream(const std::string& source, std::string& dest) 
         return;
     }
     if (source.size() < 4)
-        unpackError();
+        UnpackError();
     const int32_t n = GetInt32(source.data());
     if (n < 0) {
         dest.assign(source, 4, std::string::npos);
@@ -213,7 +209,7 @@ void TCompAlgo_Zlib::DecodeStream(const std::string& source, std::string& dest) 
     }
     const int64_t packed = static_cast<int64_t>(source.size()) - 4;
     if (static_cast<int64_t>(n) > packed * kMaxInflateRatio + 64)
-        unpackError();
+        UnpackError();
     std::string out(static_cast<size_t>(n), '\0');
     if (static_cast<size_t>(n) > kWholeValueLimit || !inflateWhole(source.data() + 4, packed, out))
         inflateStream(source.data() + 4, packed, out);

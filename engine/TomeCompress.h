@@ -3,6 +3,7 @@
 // compressing does not pay), the registry of compressors and the compression manager.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,11 @@
 #include "engine/TomeDataProcess.h"
 
 namespace tome {
+
+// The largest ratio deflate reaches; a length header announcing more is damaged.
+constexpr int64_t kMaxInflateRatio = 1032;
+// The read error of a compressed value that does not unpack to the length it announces.
+[[noreturn]] void UnpackError();
 
 class TCompressAlgo : public TDataProcessAlgo {
   public:
