@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QTabBar>
 #include <QTabWidget>
 
 #include "datamodule/HistoryMemo.h"
@@ -24,10 +23,8 @@ using namespace sqlaccess;
 
 TSqlWorkbench::TSqlWorkbench(const TSqlWorkbenchWidgets& widgets)
     : connections(*widgets.dm, *widgets.settings, widgets.window), w_(widgets) {
-    for (TSqlConnection* c : {static_cast<TSqlConnection*>(w_.dm->adomysql.get()),
-                              static_cast<TSqlConnection*>(w_.dm->adomssql.get()),
-                              static_cast<TSqlConnection*>(w_.dm->session.get())})
-        c->SetResponsive(true);
+    for (SqlKind kind : {skMySql, skSqlServer, skOracle})
+        connections.connection(kind).SetResponsive(true);
     connections.CloseAllConnections();
     buildPopData();
     wireSqlEditorCopy();
