@@ -3,7 +3,6 @@
 // product window animates on screen. Screenshots go to SCRIVORA_SCREENSHOTS when set.
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
 
